@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace zelmora {
+
+// The Windows ANSI code page that stands for the system's 8-bit code page of a locale language
+// (ISO 639 code, e.g. "hu" -> 1250); 1252 for a language without one of its own.
+int AnsiCodePageForLanguage(const std::string& languageCode);
+
+// Unicode text (UTF-8) in the given Windows code page; every character the code page lacks
+// becomes '?'. Never throws on malformed input: an invalid byte becomes '?' as well.
+std::string ToAnsi(const std::string& utf8, int codePage);
+
+} // namespace zelmora
