@@ -1,0 +1,182 @@
+#include "core/NumberText.h"
+
+#include "core/Exception.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace zelmora {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The C locale for strtod_l, so that the point stays the decimal separator whatever the process
+// locale is. Created on first use and never changed.
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Length of the longest prefix of the form [sign] digits [. digits] [(e|E) [sign] digits] with at
+// least one mantissa digit; 0 when there is none. Hexadecimal, infinity and not-a-number words are
+// deliberately not numbers here.
+std::size_t DecimalPrefixLength(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t mantissaDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++mantissaDigits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return 0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            ++j;
+        }
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    return i;
+}
+
+// A digit string d1 d2 ... and the exponent E of 0.d1d2... x 10^E.
+struct Digits {
+    std::string digits;
+    int exponent;
+};
+
+// |value| (finite, non-zero) to 18 significant digits, rounded from its exact binary value.
+Digits EighteenDigits(long double value) {
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 17);
+    // The text is "d.ddddddddddddddddde[+-]x..."
+    Digits result;
+    result.digits.assign(1, buffer[0]);
+    result.digits.append(buffer + 2, 17);
+    const char* exponentText = buffer + 2 + 17 + 1;
+    if (*exponentText == '+') {
+        ++exponentText;
+    }
+    int scientificExponent = 0;
+    std::from_chars(exponentText, written.ptr, scientificExponent);
+    result.exponent = scientificExponent + 1;
+    return result;
+}
+
+// Cuts to `precision` digits, rounding half away from zero, and drops trailing zeros.
+void RoundDigits(Digits& number, std::size_t precision) {
+    std::string& digits = number.digits;
+    if (precision < digits.size() && digits[precision] >= '5') {
+        std::size_t i = precision;
+        while (i > 0 && digits[i - 1] == '9') {
+            digits[--i] = '0';
+        }
+        if (i == 0) {
+            digits.assign(1, '1');
+            ++number.exponent;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    if (digits.size() > precision) {
+        digits.resize(precision);
+    }
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+    }
+}
+
+std::string IntegerText(int value) {
+    char buffer[16];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
+} // namespace
+
+double ParseNumber(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (!text.empty()) {
+        const char first = text.front();
+        if (!(first == '.' || first == '+' || first == '-' || IsDigit(first))) {
+            throw Exception("Hibás érték!");
+        }
+    }
+    const std::size_t length = DecimalPrefixLength(text);
+    if (length == 0) {
+        return 0.0;
+    }
+    text.resize(length);
+    return strtod_l(text.c_str(), nullptr, CLocale());
+}
+
+std::string FormatGeneral(long double value, int precision, char decimalSeparator) {
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-INF" : "INF";
+    }
+    if (value == 0) {
+        return "0";
+    }
+    const int p = std::clamp(precision, 1, 18);
+    Digits number = EighteenDigits(value);
+    RoundDigits(number, static_cast<std::size_t>(p));
+    const std::string& s = number.digits;
+    const int k = static_cast<int>(s.size());
+    const int e = number.exponent;
+
+    std::string text = value < 0 ? "-" : "";
+    if (e > p || e < -3) {
+        text += s.front();
+        if (k > 1) {
+            text += decimalSeparator;
+            text.append(s, 1);
+        }
+        text += 'E';
+        text += IntegerText(e - 1);
+    } else if (e <= 0) {
+        text += '0';
+        text += decimalSeparator;
+        text.append(static_cast<std::size_t>(-e), '0');
+        text += s;
+    } else if (k <= e) {
+        text += s;
+        text.append(static_cast<std::size_t>(e - k), '0');
+    } else {
+        text.append(s, 0, static_cast<std::size_t>(e));
+        text += decimalSeparator;
+        text.append(s, static_cast<std::size_t>(e));
+    }
+    return text;
+}
+
+std::string FormatValue(float value, char decimalSeparator) {
+    return FormatGeneral(value, 5, decimalSeparator);
+}
+
+} // namespace zelmora
