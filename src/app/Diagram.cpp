@@ -1,0 +1,93 @@
+#include "Diagram.h"
+
+#include "ui_Diagram.h"
+
+#include "platform/Locale.h"
+#include "platform/TApplication.h"
+#include "platform/TColorDialog.h"
+#include "platform/TPicture.h"
+
+#include <QCloseEvent>
+
+TDiagramForm::TDiagramForm(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TDiagramForm>()),
+      OpenDialog1(TFileDialog::Kind::Open,
+                  QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg"),
+                  QStringLiteral("bmp")),
+      SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
+                 QStringLiteral("csv")) {
+    ui->setupUi(this);
+    ui->Shape1->SetBrushColor(Qt::red);
+    ui->Image2->SetPicture(QStringLiteral(":/logo.png"), true);
+    ui->DataGrid->SetColCount(2);
+    ui->DataGrid->SetRowCount(2);
+    ui->DataGrid->SetDefaultRowHeight(16);
+    ui->DataGrid->SetColWidth(0, 74);
+    ui->DataGrid->SetColWidth(1, 76);
+    WireEvents();
+
+    TApplication::SetHintHidePause(this, 5000);
+    ui->DataGrid->SetCells(0, 0, QStringLiteral("x"));
+    ui->DataGrid->SetCells(1, 0, QStringLiteral("y"));
+}
+
+TDiagramForm::~TDiagramForm() = default;
+
+void TDiagramForm::WireEvents() {
+    auto guarded = [this](void (TDiagramForm::*handler)()) {
+        return [this, handler] {
+            TApplication::Guarded(this, [this, handler] { (this->*handler)(); });
+        };
+    };
+    connect(ui->LoadButton, &QPushButton::clicked, this, guarded(&TDiagramForm::LoadButtonClick));
+    connect(ui->EraseButton, &QPushButton::clicked, this, guarded(&TDiagramForm::EraseButtonClick));
+    ui->Shape1->SetOnMouseDown(
+        [this](Qt::MouseButton) { TApplication::Guarded(this, [this] { Shape1MouseDown(); }); });
+    ui->PaintBox1->SetOnPaint([this](TCanvas& canvas) { PaintBox1Paint(canvas); });
+    ui->MagniGlass->SetOnPaint([this](TCanvas& canvas) { MagniGlassPaint(canvas); });
+    ui->xAxis->SetOnPaint([this](TCanvas& canvas) { xAxisPaint(canvas); });
+    ui->yAxis->SetOnPaint([this](TCanvas& canvas) { yAxisPaint(canvas); });
+    ui->PaintBox1->SetOnMouseMove([this](Qt::KeyboardModifiers, int X, int Y) {
+        PaintBox1MouseMove(X, Y);
+        Image1MouseMove(X, Y);
+    });
+    ui->PaintBox1->SetOnMouseDown(
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
+            TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, X, Y); });
+        });
+    connect(ui->DataGrid, &TStringGrid::CellsChanged, this, [this] { pointsUnsaved = true; });
+}
+
+zelmora::AxisKinds TDiagramForm::Kinds() const {
+    return {ui->xAxisLog->isChecked(), ui->yAxisLog->isChecked()};
+}
+
+bool TDiagramForm::ScaleIsValid() {
+    const zelmora::ScaleTexts texts{ToAnsi(ui->xmin->text()), ToAnsi(ui->xmax->text()),
+                                    ToAnsi(ui->ymin->text()), ToAnsi(ui->ymax->text())};
+    return zelmora::ScaleIsValid(calibration, texts, Kinds());
+}
+
+bool TDiagramForm::PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const {
+    return zelmora::PixelToValue(calibration, Kinds(), column, row, x, y);
+}
+
+bool TDiagramForm::ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const {
+    return zelmora::ValueToPixel(calibration, Kinds(), x, y, column, row);
+}
+
+void TDiagramForm::closeEvent(QCloseEvent* event) {
+    bool hasPoints = false;
+    for (int r = 1; r < ui->DataGrid->RowCount() && !hasPoints; ++r) {
+        hasPoints = !ui->DataGrid->Cells(0, r).isEmpty() || !ui->DataGrid->Cells(1, r).isEmpty();
+    }
+    if (pointsUnsaved && hasPoints &&
+        TApplication::MessageBox(
+            this, QStringLiteral("A táblázatban mentetlen pontok vannak. Biztosan kilép?"),
+            windowTitle(),
+            TApplication::MB_YESNO | TApplication::MB_ICONQUESTION) != TApplication::IDYES) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

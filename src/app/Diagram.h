@@ -1,0 +1,88 @@
+#pragma once
+
+// The main window owns all state of the program: the picture, the calibration, the point table
+// (which lives in DataGrid itself), the last fit and the last pointer position. Its handlers keep
+// the component-and-event names of the form; each reads the controls, calls core and writes the
+// controls. Handlers run one at a time on the GUI thread; the ones that can throw are wired
+// through TApplication::Guarded, so no exception crosses the event loop.
+
+#include "core/Calibration.h"
+#include "platform/TFileDialog.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCanvas;
+class TPicture;
+class TColorDialog;
+
+namespace Ui {
+class TDiagramForm;
+}
+
+class TDiagramForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDiagramForm(QWidget* parent = nullptr);
+    ~TDiagramForm() override;
+
+    // The form's components, under their form names.
+    Ui::TDiagramForm& Form() { return *ui; }
+
+    const zelmora::Calibration& CalibrationRecord() const { return calibration; }
+    const std::vector<float>& FitX() const { return fitX; }
+    const std::vector<float>& FitY() const { return fitY; }
+    const std::vector<double>& Coefficients() const { return coefficients; }
+    int MouseX() const { return mouseX; }
+    int MouseY() const { return mouseY; }
+    const TPicture* Picture() const { return picture.get(); }
+    TFileDialog& OpenDialog() { return OpenDialog1; }
+    TFileDialog& SaveDialogBox() { return SaveDialog; }
+
+    bool ScaleIsValid();
+    bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
+    bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
+    float EvaluatePolynomial(float x) const;
+
+    // Handlers.
+    void LoadButtonClick();
+    void Shape1MouseDown();
+    void PaintBox1Paint(TCanvas& canvas);
+    void MagniGlassPaint(TCanvas& canvas);
+    void PaintBox1MouseMove(int X, int Y);
+    void Image1MouseMove(int X, int Y);
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void xAxisPaint(TCanvas& canvas);
+    void yAxisPaint(TCanvas& canvas);
+    void EraseButtonClick();
+    void Image2DblClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void WireEvents();
+    zelmora::AxisKinds Kinds() const;
+    void ScaleClick(int X, int Y);
+    void DataClick(int X, int Y);
+    // The fit reads its points from the table this way: rows with an empty text are skipped, the
+    // first rejected text throws with the points before it kept in fitX and fitY.
+    void ReadFitPoints();
+
+    std::unique_ptr<Ui::TDiagramForm> ui;
+    std::unique_ptr<TPicture> picture;
+    zelmora::Calibration calibration;
+    std::int32_t mouseX = 0;
+    std::int32_t mouseY = 0;
+    std::vector<float> fitX;
+    std::vector<float> fitY;
+    std::vector<double> coefficients;
+    TFileDialog OpenDialog1;
+    TFileDialog SaveDialog;
+    std::unique_ptr<TColorDialog> ColorDialog1;
+    // True while the table holds points changed since they were last saved or copied.
+    bool pointsUnsaved = false;
+};

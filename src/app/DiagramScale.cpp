@@ -1,0 +1,76 @@
+// Scale entry: the clicks that set the four markers, and the rulers that show them.
+
+#include "Diagram.h"
+
+#include "ui_Diagram.h"
+
+#include "AxleSelect.h"
+#include "platform/TCanvas.h"
+
+void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    if (ui->AxisSet->isChecked()) {
+        ScaleClick(X, Y);
+    } else {
+        DataClick(X, Y);
+    }
+}
+
+void TDiagramForm::ScaleClick(int X, int Y) {
+    TAxleForm dialog(this);
+    dialog.exec();
+    if (dialog.ModalResult() != TAxleForm::mrOk) {
+        return;
+    }
+    if (dialog.xMin->isChecked()) {
+        calibration.xMinPixel = X;
+        ui->xAxis->Invalidate();
+    } else if (dialog.xMax->isChecked()) {
+        calibration.xMaxPixel = X;
+        ui->xAxis->Invalidate();
+    } else if (dialog.yMin->isChecked()) {
+        calibration.yMinPixel = Y;
+        ui->yAxis->Invalidate();
+    } else {
+        calibration.yMaxPixel = Y;
+        ui->yAxis->Invalidate();
+    }
+}
+
+void TDiagramForm::yAxisPaint(TCanvas& canvas) {
+    const int W = ui->yAxis->width();
+    canvas.FillRect({0, 0, W, ui->yAxis->height()});
+    if (calibration.yMinPixel > 0) {
+        const int r = calibration.yMinPixel;
+        canvas.MoveTo(W - 7, r - 3);
+        canvas.LineTo(W - 7, r + 3);
+        canvas.LineTo(W - 1, r);
+        canvas.LineTo(W - 7, r - 3);
+    }
+    if (calibration.yMaxPixel > 0) {
+        const int r = calibration.yMaxPixel;
+        canvas.MoveTo(W - 10, r - 5);
+        canvas.LineTo(W - 10, r + 5);
+        canvas.LineTo(W - 1, r);
+        canvas.LineTo(W - 10, r - 5);
+    }
+}
+
+void TDiagramForm::xAxisPaint(TCanvas& canvas) {
+    const int H = ui->xAxis->height();
+    const int S = ui->yAxis->width();
+    canvas.FillRect({0, 0, ui->xAxis->width(), H});
+    if (calibration.xMinPixel > 0) {
+        const int c = S + calibration.xMinPixel;
+        canvas.MoveTo(c - 3, H - 7);
+        canvas.LineTo(c + 3, H - 7);
+        canvas.LineTo(c, H - 1);
+        canvas.LineTo(c - 3, H - 7);
+    }
+    if (calibration.xMaxPixel > 0) {
+        const int c = S + calibration.xMaxPixel;
+        canvas.MoveTo(c - 5, H - 10);
+        canvas.LineTo(c + 5, H - 10);
+        canvas.LineTo(c, H - 1);
+        canvas.LineTo(c - 5, H - 10);
+    }
+}

@@ -1,0 +1,95 @@
+#include "platform/TCanvas.h"
+
+#include "platform/TPicture.h"
+
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+
+TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QPen TCanvas::CurrentPen() const {
+    QPen pen(penColor_);
+    if (penWidth_ <= 1) {
+        // A one-pixel line without its last pixel.
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setWidth(penWidth_);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
+        return;
+    }
+    painter_.fillRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top,
+                      brushColor_);
+}
+
+void TCanvas::Draw(int x, int y, const TPicture& picture) {
+    if (picture.Empty()) {
+        return;
+    }
+    painter_.drawImage(QPoint(x, y), picture.Image());
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
+    const int targetWidth = rect.Right - rect.Left;
+    const int targetHeight = rect.Bottom - rect.Top;
+    if (picture.Empty() || targetWidth <= 0 || targetHeight <= 0) {
+        return;
+    }
+    const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
+    const QRect visible =
+        painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & device : device;
+    const QRect target(rect.Left, rect.Top, targetWidth, targetHeight);
+    const QRect shown = target & visible;
+    if (shown.isEmpty()) {
+        return;
+    }
+    const double scaleX = double(targetWidth) / picture.Width();
+    const double scaleY = double(targetHeight) / picture.Height();
+    // Whole source pixels that cover the shown part of the target.
+    const int sourceLeft = std::max(0, int(std::floor((shown.left() - rect.Left) / scaleX)));
+    const int sourceTop = std::max(0, int(std::floor((shown.top() - rect.Top) / scaleY)));
+    const int sourceRight =
+        std::min(picture.Width(), int(std::ceil((shown.right() + 1 - rect.Left) / scaleX)));
+    const int sourceBottom =
+        std::min(picture.Height(), int(std::ceil((shown.bottom() + 1 - rect.Top) / scaleY)));
+    if (sourceRight <= sourceLeft || sourceBottom <= sourceTop) {
+        return;
+    }
+    const QRectF source(sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop);
+    const QRectF destination(rect.Left + sourceLeft * scaleX, rect.Top + sourceTop * scaleY,
+                             source.width() * scaleX, source.height() * scaleY);
+    painter_.save();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_.drawImage(destination, picture.Image(), source);
+    painter_.restore();
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    penPos_ = QPoint(x, y);
+}
+
+void TCanvas::LineTo(int x, int y) {
+    const QPoint end(x, y);
+    painter_.setPen(CurrentPen());
+    painter_.drawLine(penPos_, end);
+    penPos_ = end;
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    painter_.setPen(CurrentPen());
+    painter_.setBrush(brushColor_);
+    // The outline runs through the pixel centres of a box whose right and bottom edges are
+    // exclusive.
+    painter_.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+    painter_.setBrush(Qt::NoBrush);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPoint>
+
+class TPicture;
+
+// A rectangle as the drawing calls take it: right and bottom are exclusive.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// Drawing on one paint box during its paint, with the pen position kept between MoveTo and LineTo.
+// Lines leave out their end pixel and rectangles their right and bottom edge, so that consecutive
+// segments and adjacent rectangles never paint a pixel twice.
+class TCanvas {
+public:
+    explicit TCanvas(QPainter& painter);
+
+    QColor BrushColor() const { return brushColor_; }
+    void SetBrushColor(const QColor& color) { brushColor_ = color; }
+    QColor PenColor() const { return penColor_; }
+    void SetPenColor(const QColor& color) { penColor_ = color; }
+    int PenWidth() const { return penWidth_; }
+    void SetPenWidth(int width) { penWidth_ = width; }
+    QPoint PenPos() const { return penPos_; }
+
+    void FillRect(const TRect& rect);
+    // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing.
+    void Draw(int x, int y, const TPicture& picture);
+    // The picture stretched into the rectangle. Only the source pixels that land inside the
+    // painted area are scaled, so the cost follows the target's visible size, not the picture's.
+    void StretchDraw(const TRect& rect, const TPicture& picture);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    // Outlined with the pen and filled with the brush, inside the bounding box.
+    void Ellipse(int x1, int y1, int x2, int y2);
+
+private:
+    QPen CurrentPen() const;
+
+    QPainter& painter_;
+    QColor brushColor_{Qt::white};
+    QColor penColor_{Qt::black};
+    int penWidth_ = 1;
+    QPoint penPos_{0, 0};
+};

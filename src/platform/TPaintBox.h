@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class TCanvas;
+
+// A widget that lets its paint handler draw on a TCanvas and hands on its mouse events in client
+// coordinates. The canvas brush is the box's colour when the handler starts.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    using PaintHandler = std::function<void(TCanvas&)>;
+    using MouseDownHandler =
+        std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
+    using MouseMoveHandler = std::function<void(Qt::KeyboardModifiers, int x, int y)>;
+
+    explicit TPaintBox(QWidget* parent = nullptr);
+
+    // The background colour; unless set, the button face of the surrounding panel.
+    QColor Color() const;
+    void SetColor(const QColor& color) { color_ = color; }
+
+    void SetOnPaint(PaintHandler handler) { onPaint_ = std::move(handler); }
+    void SetOnMouseDown(MouseDownHandler handler) { onMouseDown_ = std::move(handler); }
+    void SetOnMouseMove(MouseMoveHandler handler) { onMouseMove_ = std::move(handler); }
+
+    void Invalidate() { update(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QColor color_;
+    PaintHandler onPaint_;
+    MouseDownHandler onMouseDown_;
+    MouseMoveHandler onMouseMove_;
+};

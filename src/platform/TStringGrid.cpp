@@ -1,0 +1,112 @@
+#include "platform/TStringGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(false);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    for (int col = 0; col < columnCount(); ++col) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem());
+    }
+    connect(this, &QTableWidget::itemChanged, this, &TStringGrid::CellsChanged);
+}
+
+QTableWidgetItem* TStringGrid::DataItem(int col, int row) const {
+    return item(row - 1, col);
+}
+
+QString TStringGrid::Cells(int col, int row) const {
+    if (row == 0) {
+        const QTableWidgetItem* header = horizontalHeaderItem(col);
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem* cell = DataItem(col, row);
+    return cell ? cell->text() : QString();
+}
+
+void TStringGrid::SetCells(int col, int row, const QString& text) {
+    if (row == 0) {
+        horizontalHeaderItem(col)->setText(text);
+        return;
+    }
+    if (QTableWidgetItem* cell = DataItem(col, row)) {
+        cell->setText(text);
+    } else if (!text.isEmpty()) {
+        setItem(row - 1, col, new QTableWidgetItem(text));
+    }
+}
+
+void TStringGrid::SetRowCount(int count) {
+    const int before = rowCount();
+    setRowCount(std::max(count, 2) - 1);
+    if (rowCount() < before) {
+        emit CellsChanged();
+    }
+}
+
+void TStringGrid::SetColCount(int count) {
+    const int before = columnCount();
+    setColumnCount(count);
+    for (int col = before; col < count; ++col) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem());
+    }
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+    verticalHeader()->setMinimumSectionSize(
+        std::min(height, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(height);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+QString TStringGrid::SelectionAsText() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty()) {
+        return QString();
+    }
+    const QTableWidgetSelectionRange& range = ranges.first();
+    QString text;
+    for (int r = range.topRow(); r <= range.bottomRow(); ++r) {
+        for (int c = range.leftColumn(); c <= range.rightColumn(); ++c) {
+            if (c > range.leftColumn()) {
+                text += QLatin1Char('\t');
+            }
+            text += Cells(c, r + 1);
+        }
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void TStringGrid::ClearSelectedCells() {
+    const QList<QTableWidgetItem*> items = selectedItems();
+    for (QTableWidgetItem* cell : items) {
+        cell->setText(QString());
+    }
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(SelectionAsText());
+            return;
+        }
+        if (event->key() == Qt::Key_Delete) {
+            ClearSelectedCells();
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
+}

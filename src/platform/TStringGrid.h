@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QTableWidget>
+
+// A text grid whose row 0 is the fixed header row (shown as the column headers) and whose rows
+// from 1 on are editable data rows. Cells(col, row) and RowCount count the header row.
+// Besides editing in place it clears the selected cells with Delete and copies them as
+// tab-separated text with Ctrl+C.
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString& text);
+    int RowCount() const { return rowCount() + 1; }
+    // Rows are added or removed at the end; never fewer than the header and one data row.
+    void SetRowCount(int count);
+    int ColCount() const { return columnCount(); }
+    void SetColCount(int count);
+    void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+    void SetDefaultRowHeight(int height);
+
+    // The selected cells as text: cells of a row joined by tabs, rows ended by newlines.
+    QString SelectionAsText() const;
+    void ClearSelectedCells();
+
+signals:
+    // A data cell's text changed, by the program or by the user.
+    void CellsChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTableWidgetItem* DataItem(int col, int row) const;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Diagram.h"
+
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A shown main window and a temporary folder for the files a test writes.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Ui::TDiagramForm& form() { return window->Form(); }
+    // Loads a picture file through the real open dialog.
+    void Load(const QString& path);
+    // A mouse press on the picture view.
+    void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    void MoveOnView(int x, int y);
+    // Sets one marker through the real scale point dialog; choice is the radio button's name.
+    void SetMarker(const char* choice, int x, int y);
+    // What a paint box shows now.
+    QImage Grab(QWidget* widget);
+    QString Cell(int col, int row);
+
+    std::unique_ptr<TDiagramForm> window;
+    QTemporaryDir folder;
+};
+
+// A 400 x 300 white chart with a black x axis along row 250 from column 50 to 350 and a y axis
+// along column 50 from row 50 to 250, tick marks every 50 pixels, saved as BMP at path.
+QImage MakeChart();
+QString SaveChart(const QTemporaryDir& folder, const QString& name);
