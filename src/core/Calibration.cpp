@@ -1,0 +1,135 @@
+#include "core/Calibration.h"
+
+#include "core/CheckedMath.h"
+#include "core/NumberText.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace zelmora {
+
+namespace {
+
+// One axis of the calibration: the two markers, their values and the axis kind.
+struct Axis {
+    std::int32_t minPixel;
+    std::int32_t maxPixel;
+    float minValue;
+    float maxValue;
+    bool logarithmic;
+};
+
+Axis XAxis(const Calibration& c, bool logarithmic) {
+    return {c.xMinPixel, c.xMaxPixel, c.xMinValue, c.xMaxValue, logarithmic};
+}
+
+Axis YAxis(const Calibration& c, bool logarithmic) {
+    return {c.yMinPixel, c.yMaxPixel, c.yMinValue, c.yMaxValue, logarithmic};
+}
+
+// A pixel difference is formed in 32 bits (wrapping, never undefined) before it is widened.
+long double PixelDifference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+bool AxisIsUnusable(const Axis& axis) {
+    return axis.minValue == axis.maxValue || axis.minPixel == axis.maxPixel || axis.minPixel < 0 ||
+           axis.maxPixel < 0 || (axis.logarithmic && (axis.minValue <= 0 || axis.maxValue <= 0));
+}
+
+// All intermediates are extended; the product is formed before the division and the offset is
+// added last. Throws the floating-point faults.
+float PositionToValue(const Axis& axis, std::int32_t position) {
+    const long double positionOffset = PixelDifference(position, axis.minPixel);
+    const long double pixelSpan = PixelDifference(axis.maxPixel, axis.minPixel);
+    if (axis.logarithmic) {
+        const long double lnMin = LnSingle(axis.minValue);
+        const long double lnMax = LnSingle(axis.maxValue);
+        const long double ln = CheckedDivide((lnMax - lnMin) * positionOffset, pixelSpan) + lnMin;
+        return NarrowToSingle(ExpSingle(NarrowToSingle(ln)));
+    }
+    const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
+    return NarrowToSingle(CheckedDivide(valueSpan * positionOffset, pixelSpan) + axis.minValue);
+}
+
+// The position truncated toward zero; nullopt for a value <= 0 on a logarithmic axis and for a
+// position outside the 32-bit range. Throws the floating-point faults.
+std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value) {
+    const long double pixelSpan = PixelDifference(axis.maxPixel, axis.minPixel);
+    long double position = 0;
+    if (axis.logarithmic) {
+        if (value <= 0) {
+            return std::nullopt;
+        }
+        const long double lnValue = LnSingle(value);
+        const long double lnMin = LnSingle(axis.minValue);
+        const long double lnMax = LnSingle(axis.maxValue);
+        position = CheckedDivide((lnValue - lnMin) * pixelSpan, lnMax - lnMin) + axis.minPixel;
+    } else {
+        const long double valueOffset = static_cast<long double>(value) - axis.minValue;
+        const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
+        position = CheckedDivide(pixelSpan * valueOffset, valueSpan) + axis.minPixel;
+    }
+    const long double truncated = std::trunc(position);
+    if (!(truncated >= std::numeric_limits<std::int32_t>::min() &&
+          truncated <= std::numeric_limits<std::int32_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(truncated);
+}
+
+} // namespace
+
+bool ScaleIsValid(Calibration& calibration, const ScaleTexts& texts, AxisKinds kinds) {
+    try {
+        calibration.xMinValue = NarrowToSingle(ParseNumber(texts.xmin));
+        calibration.xMaxValue = NarrowToSingle(ParseNumber(texts.xmax));
+        if (AxisIsUnusable(XAxis(calibration, kinds.xAxisLog))) {
+            return false;
+        }
+        calibration.yMinValue = NarrowToSingle(ParseNumber(texts.ymin));
+        calibration.yMaxValue = NarrowToSingle(ParseNumber(texts.ymax));
+        return !AxisIsUnusable(YAxis(calibration, kinds.yAxisLog));
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PixelToValue(const Calibration& calibration, AxisKinds kinds, std::int32_t column,
+                  std::int32_t row, float& x, float& y) {
+    try {
+        x = PositionToValue(XAxis(calibration, kinds.xAxisLog), column);
+        y = PositionToValue(YAxis(calibration, kinds.yAxisLog), row);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ValueToPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
+                  std::int32_t& column, std::int32_t& row) {
+    try {
+        const std::optional<std::int32_t> c =
+            ValueToPosition(XAxis(calibration, kinds.xAxisLog), x);
+        if (!c) {
+            return false;
+        }
+        column = *c;
+        const std::optional<std::int32_t> r =
+            ValueToPosition(YAxis(calibration, kinds.yAxisLog), y);
+        if (!r) {
+            return false;
+        }
+        row = *r;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+float ColumnToValue(const Calibration& calibration, bool xAxisLog, std::int32_t column) {
+    return PositionToValue(XAxis(calibration, xAxisLog), column);
+}
+
+} // namespace zelmora
