@@ -47,6 +47,7 @@ float PositionToValue(const Axis& axis, std::int32_t position) {
         const long double lnMin = LnSingle(axis.minValue);
         const long double lnMax = LnSingle(axis.maxValue);
         const long double ln = CheckedDivide((lnMax - lnMin) * positionOffset, pixelSpan) + lnMin;
+        // The logarithm is stored as a single before the exponential is taken.
         return NarrowToSingle(ExpSingle(NarrowToSingle(ln)));
     }
     const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
