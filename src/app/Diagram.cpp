@@ -41,6 +41,8 @@ void TDiagramForm::WireEvents() {
     };
     connect(ui->LoadButton, &QPushButton::clicked, this, guarded(&TDiagramForm::LoadButtonClick));
     connect(ui->EraseButton, &QPushButton::clicked, this, guarded(&TDiagramForm::EraseButtonClick));
+    connect(ui->CreateFunctionButton, &QPushButton::clicked, this,
+            guarded(&TDiagramForm::CreateFunctionButtonClick));
     ui->Shape1->SetOnMouseDown(
         [this](Qt::MouseButton) { TApplication::Guarded(this, [this] { Shape1MouseDown(); }); });
     ui->PaintBox1->SetOnPaint([this](TCanvas& canvas) { PaintBox1Paint(canvas); });
