@@ -41,6 +41,9 @@ void TDiagramForm::WireEvents() {
     };
     connect(ui->LoadButton, &QPushButton::clicked, this, guarded(&TDiagramForm::LoadButtonClick));
     connect(ui->EraseButton, &QPushButton::clicked, this, guarded(&TDiagramForm::EraseButtonClick));
+    connect(ui->SaveButton, &QPushButton::clicked, this, guarded(&TDiagramForm::SaveButtonClick));
+    connect(ui->ClipboardButton, &QPushButton::clicked, this,
+            guarded(&TDiagramForm::ClipboardButtonClick));
     ui->Shape1->SetOnMouseDown(
         [this](Qt::MouseButton) { TApplication::Guarded(this, [this] { Shape1MouseDown(); }); });
     ui->PaintBox1->SetOnPaint([this](TCanvas& canvas) { PaintBox1Paint(canvas); });

@@ -58,6 +58,8 @@ public:
     void xAxisPaint(TCanvas& canvas);
     void yAxisPaint(TCanvas& canvas);
     void EraseButtonClick();
+    void SaveButtonClick();
+    void ClipboardButtonClick();
     void Image2DblClick();
 
 protected:
