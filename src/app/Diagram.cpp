@@ -43,6 +43,9 @@ void TDiagramForm::WireEvents() {
     connect(ui->EraseButton, &QPushButton::clicked, this, guarded(&TDiagramForm::EraseButtonClick));
     connect(ui->CreateFunctionButton, &QPushButton::clicked, this,
             guarded(&TDiagramForm::CreateFunctionButtonClick));
+    connect(ui->SaveButton, &QPushButton::clicked, this, guarded(&TDiagramForm::SaveButtonClick));
+    connect(ui->ClipboardButton, &QPushButton::clicked, this,
+            guarded(&TDiagramForm::ClipboardButtonClick));
     ui->Shape1->SetOnMouseDown(
         [this](Qt::MouseButton) { TApplication::Guarded(this, [this] { Shape1MouseDown(); }); });
     ui->PaintBox1->SetOnPaint([this](TCanvas& canvas) { PaintBox1Paint(canvas); });

@@ -59,6 +59,8 @@ public:
     void yAxisPaint(TCanvas& canvas);
     void EraseButtonClick();
     void CreateFunctionButtonClick();
+    void SaveButtonClick();
+    void ClipboardButtonClick();
     void Image2DblClick();
 
 protected:
