@@ -225,6 +225,7 @@ TEST_F(FitTest, LogLogFitOfAPowerLawRecoversItsCoefficients) {
     // The curve passes through the dots: the dot of (3, 27) is on a red curve pixel.
     std::int32_t p = 0;
     std::int32_t q = 0;
+    ASSERT_TRUE(window->ScaleIsValid());
     ASSERT_TRUE(window->ValueToPixel(3, 27, p, q));
     const QImage view = Grab(form().PaintBox1);
     EXPECT_EQ(view.pixelColor(p, q), QColor(Qt::red));

@@ -125,12 +125,14 @@ TEST_F(PointTableTest, TypingReplacesACellAndEscapeCancelsAnEdit) {
     ASSERT_NE(QApplication::focusWidget(), &grid);
     QTest::keyClicks(QApplication::focusWidget(), ",5");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from a queued call
     EXPECT_EQ(Cell(0, 1), "3,5");
 
     grid.setCurrentCell(0, 0);
     QTest::keyClick(&grid, Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), "99");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Cell(0, 1), "3,5");
 }
 
