@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +196,9 @@ void BM_PeakRssOfJpegLoad(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = loaded;
     state.counters["start_only_rss_MiB"] = idle;
     state.counters["picture_MiB"] = double(kWidth) * kHeight * 3 / (1024.0 * 1024.0);
+    struct stat file {};
+    stat(jpegPath.c_str(), &file);
+    state.counters["jpeg_file_MiB"] = double(file.st_size) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_PeakRssOfJpegLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
