@@ -83,7 +83,7 @@ QString Reason(const ErrorManager& error) {
     case JERR_OUT_OF_MEMORY:
         return QStringLiteral("nincs elég memória a kép kibontásához");
     case JERR_EMPTY_IMAGE:
-        return QStringLiteral("a kép mérete nulla");
+        return QStringLiteral("érvénytelen képméret (a kép szélessége vagy magassága 0)");
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:

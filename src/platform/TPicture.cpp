@@ -37,11 +37,12 @@ bool IsJpegSuffix(const QString& suffix) {
 // Empty when the size is acceptable, the reason otherwise.
 QString SizeProblem(qint64 width, qint64 height) {
     if (width <= 0 || height <= 0) {
-        return QStringLiteral("a kép mérete nulla (%1 × %2 képpont)").arg(width).arg(height);
+        return QStringLiteral("érvénytelen képméret (%1 × %2 képpont)").arg(width).arg(height);
     }
     if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) {
-        return QStringLiteral("a kép túl nagy (%1 × %2 képpont); legfeljebb %3 képpont széles és "
-                              "magas, összesen legfeljebb 16384 × 16384 képpontos kép tölthető be")
+        return QStringLiteral(
+                   "a kép túl nagy (%1 × %2 képpont); a betölthető kép oldala legfeljebb "
+                   "%3 képpont, területe legfeljebb 16384 × 16384 képpont")
             .arg(width)
             .arg(height)
             .arg(kMaxSide);
@@ -126,13 +127,14 @@ void CheckBmpHeader(const QString& fileName, qint64 fileSize) {
     if (compression == kRgb || compression == kBitFields) {
         const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
         needed = std::max<qint64>(dataOffset, 14 + qint64(headerSize)) + rowBytes * height;
-    } else { // run-length coded: the header states the coded length
+    } else { // compressed: the header states the coded length
         needed = qint64(dataOffset) + imageSize;
     }
     if (fileSize < needed) {
-        Refuse(fileName, QStringLiteral("a fájl csonka, a képpontok %1 bájtjából csak %2 van meg")
-                             .arg(needed - dataOffset)
-                             .arg(std::max<qint64>(0, fileSize - dataOffset)));
+        Refuse(fileName,
+               QStringLiteral("a fájl csonka: %1 bájtosnak kellene lennie, de csak %2 bájtos")
+                   .arg(needed)
+                   .arg(fileSize));
     }
 }
 
