@@ -2,6 +2,8 @@
 
 #include "ui_Diagram.h"
 
+#include "About.h"
+
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
 #include "platform/TColorDialog.h"
@@ -41,8 +43,14 @@ void TDiagramForm::WireEvents() {
     };
     connect(ui->LoadButton, &QPushButton::clicked, this, guarded(&TDiagramForm::LoadButtonClick));
     connect(ui->EraseButton, &QPushButton::clicked, this, guarded(&TDiagramForm::EraseButtonClick));
+    connect(ui->CreateFunctionButton, &QPushButton::clicked, this,
+            guarded(&TDiagramForm::CreateFunctionButtonClick));
+    connect(ui->SaveButton, &QPushButton::clicked, this, guarded(&TDiagramForm::SaveButtonClick));
+    connect(ui->ClipboardButton, &QPushButton::clicked, this,
+            guarded(&TDiagramForm::ClipboardButtonClick));
     ui->Shape1->SetOnMouseDown(
         [this](Qt::MouseButton) { TApplication::Guarded(this, [this] { Shape1MouseDown(); }); });
+    ui->Image2->SetOnClick([this] { TApplication::Guarded(this, [this] { Image2DblClick(); }); });
     ui->PaintBox1->SetOnPaint([this](TCanvas& canvas) { PaintBox1Paint(canvas); });
     ui->MagniGlass->SetOnPaint([this](TCanvas& canvas) { MagniGlassPaint(canvas); });
     ui->xAxis->SetOnPaint([this](TCanvas& canvas) { xAxisPaint(canvas); });
@@ -74,6 +82,11 @@ bool TDiagramForm::PixelToValue(std::int32_t column, std::int32_t row, float& x,
 
 bool TDiagramForm::ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const {
     return zelmora::ValueToPixel(calibration, Kinds(), x, y, column, row);
+}
+
+void TDiagramForm::Image2DblClick() {
+    TAboutBox box(this);
+    box.exec();
 }
 
 void TDiagramForm::closeEvent(QCloseEvent* event) {

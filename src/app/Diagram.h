@@ -58,6 +58,9 @@ public:
     void xAxisPaint(TCanvas& canvas);
     void yAxisPaint(TCanvas& canvas);
     void EraseButtonClick();
+    void CreateFunctionButtonClick();
+    void SaveButtonClick();
+    void ClipboardButtonClick();
     void Image2DblClick();
 
 protected:
@@ -71,6 +74,8 @@ private:
     // The fit reads its points from the table this way: rows with an empty text are skipped, the
     // first rejected text throws with the points before it kept in fitX and fitY.
     void ReadFitPoints();
+    // The fitted curve and the points of the last fit, in the function colour.
+    void DrawFitOverlay(TCanvas& canvas);
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;

@@ -43,6 +43,9 @@ void TDiagramForm::PaintBox1Paint(TCanvas& canvas) {
     if (picture) {
         canvas.Draw(0, 0, *picture);
     }
+    if (!coefficients.empty()) {
+        DrawFitOverlay(canvas);
+    }
 }
 
 void TDiagramForm::MagniGlassPaint(TCanvas& canvas) {

@@ -3,6 +3,7 @@
 #include "platform/TPicture.h"
 
 #include <QRectF>
+#include <QVector>
 #include <algorithm>
 #include <cmath>
 
@@ -13,9 +14,7 @@ TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
 QPen TCanvas::CurrentPen() const {
     QPen pen(penColor_);
     if (penWidth_ <= 1) {
-        // A one-pixel line without its last pixel.
         pen.setWidth(0);
-        pen.setCapStyle(Qt::FlatCap);
     } else {
         pen.setWidth(penWidth_);
         pen.setCapStyle(Qt::RoundCap);
@@ -80,9 +79,43 @@ void TCanvas::MoveTo(int x, int y) {
 
 void TCanvas::LineTo(int x, int y) {
     const QPoint end(x, y);
-    painter_.setPen(CurrentPen());
-    painter_.drawLine(penPos_, end);
+    if (penWidth_ <= 1) {
+        PlotLineWithoutEnd(penPos_, end);
+    } else {
+        painter_.setPen(CurrentPen());
+        painter_.drawLine(penPos_, end);
+    }
     penPos_ = end;
+}
+
+void TCanvas::PlotLineWithoutEnd(QPoint from, QPoint to) {
+    // Bresenham from `from` towards `to`, stopping before `to` whatever the direction.
+    QVector<QPoint> pixels;
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1;
+    const int stepY = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint at = from;
+    while (at != to) {
+        pixels.append(at);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.rx() += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.ry() += stepY;
+        }
+    }
+    if (pixels.isEmpty()) {
+        return;
+    }
+    QPen pen(penColor_);
+    pen.setWidth(0);
+    painter_.setPen(pen);
+    painter_.drawPoints(pixels.constData(), int(pixels.size()));
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {

@@ -42,6 +42,7 @@ public:
 
 private:
     QPen CurrentPen() const;
+    void PlotLineWithoutEnd(QPoint from, QPoint to);
 
     QPainter& painter_;
     QColor brushColor_{Qt::white};

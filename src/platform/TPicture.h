@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // The diagram picture: loaded by the file name's extension, one decoded copy kept.
 class TPicture {
@@ -16,6 +17,9 @@ public:
     int Height() const { return image_.height(); }
     bool Empty() const { return image_.isNull(); }
     const QImage& Image() const { return image_; }
+
+    // The file patterns LoadFromFile accepts ("*.bmp", "*.jpg", ...), sorted, for a file dialog.
+    static QStringList LoadablePatterns();
 
 private:
     QImage image_;

@@ -201,3 +201,22 @@ TEST_F(DiagramFormTest, ReadoutFollowsThePointerOnlyInDataEntry) {
 }
 
 } // namespace
+
+namespace {
+
+using AboutFromWindowTest = WindowTest;
+
+TEST_F(AboutFromWindowTest, AClickOnTheLogoOpensANewAboutBoxEachTime) {
+    QStringList captions;
+    for (int i = 0; i < 2; ++i) {
+        AnswerNextModal([&captions](QWidget* box) {
+            captions << box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(form().Image2, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    }
+    EXPECT_EQ(captions, QStringList({"Névjegy", "Névjegy"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace

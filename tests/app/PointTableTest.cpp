@@ -120,14 +120,19 @@ TEST_F(PointTableTest, TypingReplacesACellAndEscapeCancelsAnEdit) {
     grid.SetCells(0, 1, "12");
     grid.setFocus();
     grid.setCurrentCell(0, 0);
-    QTest::keyClicks(&grid, "3,5");
+    QTest::keyClick(&grid, Qt::Key_3);
+    // The first key opened the editor, which now has the focus.
+    ASSERT_NE(QApplication::focusWidget(), &grid);
+    QTest::keyClicks(QApplication::focusWidget(), ",5");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from a queued call
     EXPECT_EQ(Cell(0, 1), "3,5");
 
     grid.setCurrentCell(0, 0);
     QTest::keyClick(&grid, Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), "99");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Cell(0, 1), "3,5");
 }
 

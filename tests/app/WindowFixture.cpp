@@ -4,6 +4,7 @@
 #include "ui_Diagram.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTest>
@@ -11,7 +12,8 @@
 void WindowTest::SetUp() {
     window = std::make_unique<TDiagramForm>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 }
 
 void WindowTest::TearDown() {
@@ -27,13 +29,25 @@ void WindowTest::Load(const QString& path) {
     QTest::mouseClick(form().LoadButton, Qt::LeftButton);
 }
 
+namespace {
+
+// Sent directly: QTest's mouse helpers take the point (0, 0) for "the widget's centre".
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
 void WindowTest::ClickView(int x, int y, Qt::MouseButton button) {
-    QTest::mousePress(form().PaintBox1, button, Qt::NoModifier, QPoint(x, y));
-    QTest::mouseRelease(form().PaintBox1, button, Qt::NoModifier, QPoint(x, y));
+    SendMouse(form().PaintBox1, QEvent::MouseButtonPress, QPoint(x, y), button);
+    SendMouse(form().PaintBox1, QEvent::MouseButtonRelease, QPoint(x, y), button);
 }
 
 void WindowTest::MoveOnView(int x, int y) {
-    QTest::mouseMove(form().PaintBox1, QPoint(x, y));
+    SendMouse(form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
 }
 
 void WindowTest::SetMarker(const char* choice, int x, int y) {

@@ -73,7 +73,7 @@ void ChooseFileInNextDialog(const QString& path) {
             return;
         }
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
 }
 

@@ -1,0 +1,118 @@
+#include "ClipboardStream.h"
+
+#include "core/CheckedMath.h"
+#include "platform/Locale.h"
+#include "platform/TApplication.h"
+#include "platform/TClipboard.h"
+#include "platform/TStringGrid.h"
+
+#include <algorithm>
+
+void TClipboardStream::BeginSheet() {
+    stream.BeginSheet();
+}
+
+void TClipboardStream::WriteLabel(const std::string& text) {
+    stream.WriteLabel(text);
+}
+
+void TClipboardStream::WriteNumber(float value) {
+    stream.WriteNumber(value);
+}
+
+void TClipboardStream::NextColumn() {
+    stream.NextColumn();
+}
+
+void TClipboardStream::NextRow() {
+    stream.NextRow();
+}
+
+void TClipboardStream::EndSheet() {
+    stream.EndSheet();
+}
+
+double TClipboardStream::TextToNumber(const std::string& text) {
+    return zelmora::BiffSheet::TextToNumber(text);
+}
+
+bool TClipboardStream::CopyToClipboard() {
+    TClipboard& clipboard = Clipboard();
+    clipboard.Open();
+    // Close must run however the placement ends.
+    struct Closer {
+        TClipboard& clipboard;
+        ~Closer() { clipboard.Close(); }
+    } closer{clipboard};
+    clipboard.Clear();
+    if (stream.Bytes().empty()) {
+        return false;
+    }
+    EndSheet();
+    return PlaceOnClipboard(clipboard, QStringLiteral("Biff"));
+}
+
+bool TClipboardStream::PlaceOnClipboard(TClipboard& clipboard, const QString& format) {
+    const std::vector<std::uint8_t>& bytes = stream.Bytes();
+    const auto size = static_cast<qsizetype>(bytes.size());
+    if (size <= 0) {
+        return false;
+    }
+    std::optional<QByteArray> block = TClipboard::AllocBlock(size + 1);
+    if (!block) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), block->begin());
+    (*block)[size] = '\0';
+    clipboard.SetAsHandle(format, std::move(*block));
+    return true;
+}
+
+int TClipboardStream::WriteGrid(const TStringGrid& grid) {
+    BeginSheet();
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        WriteLabel(ToAnsi(grid.Cells(c, 0)));
+    }
+    NextRow();
+    const int dataRows = grid.RowCount() - 1;
+    const int copied = std::min(dataRows, kMaxDataRows);
+    for (int r = 1; r <= copied; ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            const QString text = grid.Cells(c, r);
+            if (c == 0) {
+                // The x values arrive as text cells, as the table shows them.
+                WriteLabel(ToAnsi(text));
+            } else if (text.isEmpty()) {
+                WriteLabel(std::string());
+            } else {
+                WriteNumber(zelmora::NarrowToSingle(TextToNumber(ToAnsi(text))));
+            }
+        }
+        NextRow();
+    }
+    return dataRows - copied;
+}
+
+bool TClipboardStream::CopyGrid(const TStringGrid& grid) {
+    const int leftOut = WriteGrid(grid);
+    const bool placed = CopyToClipboard();
+    if (placed && leftOut > 0) {
+        TApplication::MessageBox(
+            grid.window(),
+            QStringLiteral("A táblázat első %1 sora került a vágólapra, a további %2 sor nem "
+                           "fért el.")
+                .arg(kMaxDataRows)
+                .arg(leftOut),
+            grid.window()->windowTitle(), TApplication::MB_OK | TApplication::MB_ICONEXCLAMATION);
+    }
+    return placed && leftOut == 0;
+}
+
+bool TClipboardStream::CopyVector(const std::vector<double>& values) {
+    BeginSheet();
+    for (double value : values) {
+        WriteNumber(zelmora::NarrowToSingle(value));
+    }
+    NextRow();
+    return CopyToClipboard();
+}

@@ -1,0 +1,75 @@
+// The point table leaves the program: as a CSV file and as a worksheet on the clipboard.
+
+#include "Diagram.h"
+
+#include "ui_Diagram.h"
+
+#include "ClipboardStream.h"
+#include "core/CsvWriter.h"
+#include "core/Exception.h"
+#include "platform/Locale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+[[noreturn]] void ThrowNotWritable(const QString& path, const QString& reason) {
+    throw zelmora::Exception(QStringLiteral("A(z) %1 fájl nem írható: %2")
+                                 .arg(QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
+}
+
+// A device or a pipe has no content to keep and cannot be replaced: it is written directly.
+void WriteInPlace(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        ThrowNotWritable(path, file.errorString());
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) {
+        ThrowNotWritable(path, file.errorString());
+    }
+}
+
+// The bytes become the file's whole content. They go to a temporary file in the same folder,
+// which replaces the file only when it is complete, so a failed write leaves the earlier file
+// as it was.
+void WriteWholeFile(const QString& path, const std::string& bytes) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        WriteInPlace(path, bytes);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ThrowNotWritable(path, file.errorString());
+    }
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (!file.commit()) {
+        ThrowNotWritable(path, file.errorString());
+    }
+}
+
+} // namespace
+
+void TDiagramForm::SaveButtonClick() {
+    if (!SaveDialog.Execute(this)) {
+        return;
+    }
+    const TStringGrid& grid = *ui->DataGrid;
+    const std::string bytes =
+        zelmora::CsvBytes(grid.RowCount(), grid.ColCount(),
+                          [&grid](int col, int row) { return ToAnsi(grid.Cells(col, row)); });
+    WriteWholeFile(SaveDialog.FileName(), bytes);
+    pointsUnsaved = false;
+}
+
+void TDiagramForm::ClipboardButtonClick() {
+    TClipboardStream stream;
+    if (stream.CopyGrid(*ui->DataGrid)) {
+        pointsUnsaved = false;
+    }
+}

@@ -1,0 +1,204 @@
+#include "platform/JpegDecoder.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+// jpeglib.h needs <cstdio> first, and jerror.h's optional codes need jpeglib.h's configuration.
+#include <jpeglib.h>
+
+#include <jerror.h>
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub; // first member: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    int code;                   // libjpeg's message code of the failure
+    char text[JMSG_LENGTH_MAX]; // and its English text
+    // While a single Huffman-coded scan is decoded, running out of file only matters if image data
+    // is missing, and that the entropy decoder reports itself (JWRN_HIT_MARKER): a file that lacks
+    // no more than its closing EOI marker still loads.
+    bool endMayBeMissing;
+    bool endReached; // the file ran out: any failure from then on is a truncated file
+};
+
+// libjpeg's error_exit must not return. It jumps back to the setjmp in Guarded; only C frames of
+// libjpeg and the trivial step lambdas lie in between, so no destructor is skipped.
+[[noreturn]] void Fail(j_common_ptr info) {
+    auto* error = reinterpret_cast<ErrorManager*>(info->err);
+    error->code = info->err->msg_code;
+    info->err->format_message(info, error->text);
+    std::longjmp(error->jump, 1);
+}
+
+// Warnings that mean the entropy-coded data ran out or is damaged end the decode: libjpeg would go
+// on and paint the rest of the picture grey. The others (an unknown JFIF version, stray bytes
+// between markers, an odd scan script) leave every pixel intact and are let through.
+void Message(j_common_ptr info, int level) {
+    if (level >= 0) {
+        return; // trace messages
+    }
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF: {
+        auto* error = reinterpret_cast<ErrorManager*>(info->err);
+        error->endReached = true;
+        if (error->endMayBeMissing) {
+            ++info->err->num_warnings;
+            return;
+        }
+        Fail(info);
+    }
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        Fail(info);
+    default:
+        ++info->err->num_warnings;
+    }
+}
+
+template <typename Step> bool Guarded(ErrorManager& error, Step&& step) {
+    if (setjmp(error.jump) != 0) {
+        return false;
+    }
+    step();
+    return true;
+}
+
+QString Reason(const ErrorManager& error) {
+    const QString detail = QString::fromLatin1(error.text);
+    if (error.endReached) {
+        return QStringLiteral("a fájl csonka, a képadatok idő előtt véget érnek");
+    }
+    switch (error.code) {
+    case JERR_INPUT_EMPTY:
+        return QStringLiteral("a fájl üres");
+    case JERR_NO_SOI:
+        return QStringLiteral("a fájl nem JPEG kép");
+    case JERR_INPUT_EOF:
+        return QStringLiteral("a fájl csonka, a képadatok idő előtt véget érnek");
+    case JERR_OUT_OF_MEMORY:
+        return QStringLiteral("nincs elég memória a kép kibontásához");
+    case JERR_EMPTY_IMAGE:
+        return QStringLiteral("érvénytelen képméret (a kép szélessége vagy magassága 0)");
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        return QStringLiteral("sérült JPEG képadat (libjpeg: %1)").arg(detail);
+    default:
+        return QStringLiteral("hibás JPEG fájl (libjpeg: %1)").arg(detail);
+    }
+}
+
+// a * b / 255, rounded, for a, b in 0..255.
+inline JSAMPLE Scale(unsigned a, unsigned b) {
+    const unsigned product = a * b + 128;
+    return JSAMPLE((product + (product >> 8)) >> 8);
+}
+
+// Adobe applications store CMYK inverted (0 = full ink) and mark the file with their APP14
+// marker; without it the samples are taken as plain ink amounts.
+void CmykToRgb(const JSAMPLE* cmyk, uchar* rgb, unsigned width, bool inverted) {
+    const unsigned flip = inverted ? 0 : 255;
+    for (unsigned x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const unsigned white = cmyk[3] ^ flip;
+        rgb[0] = Scale(cmyk[0] ^ flip, white);
+        rgb[1] = Scale(cmyk[1] ^ flip, white);
+        rgb[2] = Scale(cmyk[2] ^ flip, white);
+    }
+}
+
+// Rows handed to libjpeg per call: one iMCU row of the usual 2x2 subsampling.
+constexpr int kRowsPerCall = 16;
+
+} // namespace
+
+struct JpegDecoder::State {
+    std::FILE* file = nullptr;
+    jpeg_decompress_struct info{};
+    ErrorManager error{};
+};
+
+JpegDecoder::JpegDecoder(std::FILE* file) : state_(std::make_unique<State>()) {
+    state_->file = file;
+    state_->info.err = jpeg_std_error(&state_->error.pub);
+    state_->error.pub.error_exit = Fail;
+    state_->error.pub.emit_message = Message;
+}
+
+// Safe after any failure, and before jpeg_create_decompress ran (the memory manager is null then).
+JpegDecoder::~JpegDecoder() {
+    jpeg_destroy_decompress(&state_->info);
+}
+
+bool JpegDecoder::ReadHeader() {
+    State& s = *state_;
+    const bool ok = Guarded(s.error, [&s] {
+        jpeg_create_decompress(&s.info);
+        jpeg_stdio_src(&s.info, s.file);
+        jpeg_read_header(&s.info, TRUE);
+        const bool cmyk =
+            s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
+        s.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        jpeg_calc_output_dimensions(&s.info);
+    });
+    if (!ok) {
+        failure_ = Reason(s.error);
+    }
+    return ok;
+}
+
+int JpegDecoder::Width() const {
+    return int(state_->info.output_width);
+}
+
+int JpegDecoder::Height() const {
+    return int(state_->info.output_height);
+}
+
+QImage JpegDecoder::Decode() {
+    State& s = *state_;
+    QImage image(Width(), Height(), QImage::Format_RGB888);
+    if (image.isNull()) {
+        failure_ = QStringLiteral("nincs elég memória a kép tárolásához");
+        return {};
+    }
+    const bool cmyk = s.info.out_color_space == JCS_CMYK;
+    const bool inverted = s.info.saw_Adobe_marker;
+    const unsigned width = s.info.output_width;
+    std::vector<JSAMPLE> cmykRows(cmyk ? std::size_t(width) * 4 * kRowsPerCall : 0);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+
+    // Progressive and multi-scan files lose whole scans without any other warning, and the
+    // arithmetic decoder pads missing data silently: for them a short file is always a failure.
+    s.error.endMayBeMissing = !s.info.arith_code && !jpeg_has_multiple_scans(&s.info);
+    const bool ok = Guarded(s.error, [&] {
+        jpeg_start_decompress(&s.info);
+        while (s.info.output_scanline < s.info.output_height) {
+            const unsigned first = s.info.output_scanline;
+            const unsigned wanted = std::min<unsigned>(kRowsPerCall, s.info.output_height - first);
+            JSAMPROW rows[kRowsPerCall];
+            for (unsigned i = 0; i < wanted; ++i) {
+                rows[i] = cmyk ? cmykRows.data() + std::size_t(width) * 4 * i
+                               : bits + stride * qsizetype(first + i);
+            }
+            const unsigned got = jpeg_read_scanlines(&s.info, rows, wanted);
+            if (cmyk) {
+                for (unsigned i = 0; i < got; ++i) {
+                    CmykToRgb(rows[i], bits + stride * qsizetype(first + i), width, inverted);
+                }
+            }
+        }
+        jpeg_finish_decompress(&s.info);
+    });
+    if (!ok) {
+        failure_ = Reason(s.error);
+        return {};
+    }
+    return image;
+}

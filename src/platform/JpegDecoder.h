@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdio>
+#include <memory>
+
+// One JPEG file decoded by libjpeg straight into the rows of an RGB888 image (greyscale expanded by
+// libjpeg, CMYK and YCCK converted a few rows at a time). Every libjpeg error, and every warning
+// that means missing or damaged image data, ends the decode with a reason; nothing is thrown and
+// nothing exits. Use: ReadHeader, check Width and Height, then Decode.
+class JpegDecoder {
+public:
+    // The file stays the caller's and must outlive the decoder.
+    explicit JpegDecoder(std::FILE* file);
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    // Reads the markers up to the first scan; false on failure, with Failure() set.
+    bool ReadHeader();
+    // The decoded size in pixels, known after ReadHeader; no pixel memory is taken before Decode.
+    int Width() const;
+    int Height() const;
+    // Allocates the picture and decodes every scanline into it; a null image on failure.
+    QImage Decode();
+    // Why the last step failed, as a Hungarian phrase.
+    const QString& Failure() const { return failure_; }
+
+private:
+    struct State; // libjpeg's structures, kept out of this header
+    std::unique_ptr<State> state_;
+    QString failure_;
+};

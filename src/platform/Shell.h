@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// Opens target with the desktop's program for its scheme: a web address in the browser, a
+// "mailto:" address in the mail program. A failure is not reported.
+void ShellOpen(const QString& target);
+
+// What ShellOpen hands the parsed address to; QDesktopServices::openUrl unless replaced. Window
+// tests put a recorder here so that no browser starts. Returns the handler it replaces.
+using TShellHandler = std::function<void(const QUrl&)>;
+TShellHandler SetShellHandler(TShellHandler handler);

@@ -1,0 +1,108 @@
+#include "platform/TClipboard.h"
+
+#include "core/Exception.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <new>
+
+namespace {
+
+std::optional<QString> DefaultAvailability() {
+    if (QGuiApplication::instance() == nullptr || QGuiApplication::clipboard() == nullptr) {
+        return QStringLiteral("no clipboard is available");
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> DefaultAllocator(qsizetype size) {
+    try {
+        return QByteArray(size, '\0');
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+TClipboard::Availability& AvailabilityCheck() {
+    static TClipboard::Availability check = DefaultAvailability;
+    return check;
+}
+
+TClipboard::Allocator& BlockAllocator() {
+    static TClipboard::Allocator allocator = DefaultAllocator;
+    return allocator;
+}
+
+} // namespace
+
+TClipboard::TClipboard() = default;
+TClipboard::~TClipboard() = default;
+
+void TClipboard::Open() {
+    if (openCount == 0) {
+        if (const std::optional<QString> reason = AvailabilityCheck()()) {
+            throw zelmora::Exception("Cannot open clipboard: " + reason->toStdString());
+        }
+        emptied = false;
+        pending.reset();
+    }
+    ++openCount;
+}
+
+void TClipboard::Close() {
+    if (openCount == 0) {
+        return;
+    }
+    if (--openCount == 0 && pending) {
+        // The system clipboard takes ownership of the data.
+        QGuiApplication::clipboard()->setMimeData(pending.release());
+    }
+}
+
+void TClipboard::Clear() {
+    Open();
+    pending = std::make_unique<QMimeData>();
+    emptied = true;
+    Close();
+}
+
+void TClipboard::SetAsHandle(const QString& format, QByteArray block) {
+    Open();
+    if (!emptied) {
+        Clear();
+    }
+    for (const QString& type : MimeTypes(format)) {
+        pending->setData(type, block);
+    }
+    Close();
+}
+
+QStringList TClipboard::MimeTypes(const QString& format) {
+#ifdef Q_OS_WIN
+    return {QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(format)};
+#else
+    if (format == QLatin1String("Biff")) {
+        return {format,
+                QStringLiteral("application/x-openoffice-biff-8;windows_formatname=\"Biff8\"")};
+    }
+    return {format};
+#endif
+}
+
+std::optional<QByteArray> TClipboard::AllocBlock(qsizetype size) {
+    return BlockAllocator()(size);
+}
+
+void TClipboard::SetAvailability(Availability check) {
+    AvailabilityCheck() = check ? std::move(check) : DefaultAvailability;
+}
+
+void TClipboard::SetAllocator(Allocator allocator) {
+    BlockAllocator() = allocator ? std::move(allocator) : DefaultAllocator;
+}
+
+TClipboard& Clipboard() {
+    static TClipboard clipboard;
+    return clipboard;
+}

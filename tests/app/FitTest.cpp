@@ -1,0 +1,243 @@
+#include "app/WindowFixture.h"
+
+#include "support/ModalAnswer.h"
+#include "ui_Diagram.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+class FitTest : public WindowTest {
+protected:
+    void SetPoints(const std::vector<std::pair<QString, QString>>& points) {
+        TStringGrid& grid = *form().DataGrid;
+        grid.SetRowCount(int(points.size()) + 1);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            grid.SetCells(0, int(i) + 1, points[i].first);
+            grid.SetCells(1, int(i) + 1, points[i].second);
+        }
+    }
+    void Fit(int degree) {
+        form().PolinomDegree->setCurrentIndex(degree - 1);
+        QTest::mouseClick(form().CreateFunctionButton, Qt::LeftButton);
+    }
+    QStringList MemoLines() { return form().Memo1->toPlainText().split('\n'); }
+    // The NUMBER cells of the worksheet on the clipboard, in order.
+    std::vector<double> ClipboardRow() {
+        const QByteArray bytes = QApplication::clipboard()->mimeData()->data("Biff");
+        std::vector<double> values;
+        int at = 0;
+        while (at + 4 <= bytes.size()) {
+            const int type = quint8(bytes[at]) | quint8(bytes[at + 1]) << 8;
+            const int length = quint8(bytes[at + 2]) | quint8(bytes[at + 3]) << 8;
+            if (type == 3) {
+                double value = 0;
+                std::memcpy(&value, bytes.constData() + at + 11, 8);
+                values.push_back(value);
+            }
+            at += 4 + length;
+        }
+        return values;
+    }
+    // Linear calibration: columns 100..300 are x 0..4, rows 300..100 are y 0..8.
+    void Calibrate() {
+        SetMarker("xMin", 100, 0);
+        SetMarker("xMax", 300, 0);
+        SetMarker("yMin", 0, 300);
+        SetMarker("yMax", 0, 100);
+        form().xmin->setText("0");
+        form().xmax->setText("4");
+        form().ymin->setText("0");
+        form().ymax->setText("8");
+    }
+};
+
+TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
+    struct Row {
+        std::vector<std::pair<QString, QString>> points;
+        bool descending;
+        QStringList memo;
+        std::vector<double> clipboard;
+    };
+    const Row rows[] = {
+        {{{"0", "1"}, {"1", "3"}, {"2", "5"}}, true, {"2", "1", "H: 0"}, {2, 1}},
+        {{{"0", "1"}, {"1", "3"}, {"2", "5"}}, false, {"1", "2", "H: 0"}, {1, 2}},
+        {{{"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "1"}},
+         true,
+         {"0.2", "0.2", "H: 0.447214"},
+         {double(0.2f), double(0.2f)}},
+    };
+    for (const Row& row : rows) {
+        SetPoints(row.points);
+        form().CoeffOrder->setChecked(row.descending);
+        Fit(1);
+        QStringList expected = row.memo;
+        const QString point = QString(QLocale().decimalPoint());
+        expected.replaceInStrings(".", point);
+        EXPECT_EQ(MemoLines(), expected);
+        EXPECT_EQ(ClipboardRow(), row.clipboard);
+    }
+}
+
+TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
+    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "5"}});
+    Fit(1);
+    const QStringList before = MemoLines();
+
+    // Degree 6 needs 7 points; a row with only x or only y does not count.
+    SetPoints({{"1", "1"},
+               {"2", "4"},
+               {"", "9"},
+               {"4", ""},
+               {"5", "25"},
+               {"6", "36"},
+               {"7", "49"},
+               {"8", "64"}});
+    AcceptNextModal();
+    Fit(6);
+    EXPECT_EQ(LastModalText(), "Túl kevés pont!");
+    EXPECT_EQ(window->FitX().size(), 6u);
+    EXPECT_EQ(MemoLines(), before);
+    form().DataGrid->SetCells(0, 3, "3");
+    Fit(6);
+    EXPECT_EQ(MemoLines().size(), 8);
+
+    // A blank is not an empty text: the run stops there with the points above it kept.
+    SetPoints({{"1", "1"}, {"2", " "}, {"3", "3"}});
+    const QStringList fitted = MemoLines();
+    AcceptNextModal();
+    Fit(1);
+    EXPECT_EQ(LastModalText(), "Hibás érték!");
+    EXPECT_EQ(window->FitX(), std::vector<float>{1});
+    EXPECT_EQ(MemoLines(), fitted);
+}
+
+TEST_F(FitTest, SingularMatrixEndsSilentlyAndRemovesTheCurve) {
+    Calibrate();
+    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "5"}});
+    Fit(1);
+    ASSERT_FALSE(window->Coefficients().empty());
+    const QStringList before = MemoLines();
+    SetPoints({{"1", "1"}, {"1", "3"}});
+    Fit(1);
+    EXPECT_TRUE(window->Coefficients().empty());
+    EXPECT_EQ(MemoLines(), before);
+    const QImage view = Grab(form().PaintBox1);
+    for (int x = 0; x < 400; ++x) {
+        for (int y = 0; y < 400; ++y) {
+            ASSERT_EQ(view.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(FitTest, TwoPressesGiveIdenticalResults) {
+    SetPoints({{"0,5", "1"}, {"1", "2,5"}, {"2", "2"}, {"3", "7"}});
+    Fit(2);
+    const QStringList memo = MemoLines();
+    const std::vector<double> row = ClipboardRow();
+    Fit(2);
+    EXPECT_EQ(MemoLines(), memo);
+    EXPECT_EQ(ClipboardRow(), row);
+}
+
+TEST_F(FitTest, LogPointsMustBePositive) {
+    SetPoints({{"1", "3"}, {"0", "5"}, {"2", "7"}});
+    form().xAxisLog->setChecked(true);
+    AcceptNextModal();
+    Fit(1);
+    EXPECT_EQ(LastModalText(), "Logaritmikus skála esetén csak pozitív értékek lehetnek!");
+    EXPECT_TRUE(window->Coefficients().empty());
+    EXPECT_EQ(window->FitX().size(), 3u);
+}
+
+TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
+    Calibrate();
+    // y = 2x + 1: x 0..4 maps to columns 100..300, y 1..9 to rows 275..75.
+    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "5"}});
+    Fit(1);
+    const QImage view = Grab(form().PaintBox1);
+    const QColor red(Qt::red);
+    // The curve through the sample columns: column 100 + 4i, row 275 - 4i (up to rounding).
+    int onCurve = 0;
+    for (int i = 1; i < 50; ++i) {
+        const int c = 100 + 4 * i;
+        const int r = 275 - 4 * i;
+        bool found = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            found = found || view.pixelColor(c, r + dy) == red;
+        }
+        onCurve += found ? 1 : 0;
+    }
+    EXPECT_EQ(onCurve, 49);
+    // Dots at the fit points (1, 3) -> (150, 225) and (2, 5) -> (200, 175).
+    EXPECT_EQ(view.pixelColor(150, 225), red);
+    EXPECT_EQ(view.pixelColor(151, 224), red);
+    EXPECT_EQ(view.pixelColor(200, 175), red);
+    EXPECT_EQ(view.pixelColor(150, 235), QColor(Qt::white));
+
+    // A new colour shows at the next repaint.
+    form().Shape1->SetBrushColor(Qt::blue);
+    EXPECT_EQ(Grab(form().PaintBox1).pixelColor(150, 225), QColor(Qt::blue));
+}
+
+TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {
+    SetMarker("xMin", 107, 0);
+    SetMarker("xMax", 100, 0);
+    SetMarker("yMin", 0, 300);
+    SetMarker("yMax", 0, 100);
+    form().xmin->setText("0");
+    form().xmax->setText("7");
+    form().ymin->setText("0");
+    form().ymax->setText("200");
+    // A flat line y = 100 at row 200, fitted to points far left so that their dots stay away.
+    SetPoints({{"20", "100"}, {"30", "100"}, {"40", "100"}});
+    Fit(1);
+    const QImage view = Grab(form().PaintBox1);
+    // The samples run from column 107 leftwards (a span of -7 keeps the first step on 107) and
+    // the last segment ends before column 100.
+    EXPECT_EQ(view.pixelColor(107, 200), QColor(Qt::red));
+    EXPECT_EQ(view.pixelColor(104, 200), QColor(Qt::red));
+    EXPECT_EQ(view.pixelColor(101, 200), QColor(Qt::red));
+    EXPECT_EQ(view.pixelColor(108, 200), QColor(Qt::white));
+    EXPECT_EQ(view.pixelColor(100, 200), QColor(Qt::white));
+}
+
+TEST_F(FitTest, LogLogFitOfAPowerLawRecoversItsCoefficients) {
+    SetMarker("xMin", 100, 0);
+    SetMarker("xMax", 300, 0);
+    SetMarker("yMin", 0, 300);
+    SetMarker("yMax", 0, 100);
+    form().xmin->setText("1");
+    form().xmax->setText("100");
+    form().ymin->setText("1");
+    form().ymax->setText("100000");
+    form().xAxisLog->setChecked(true);
+    form().yAxisLog->setChecked(true);
+    SetPoints({{"1", "3"}, {"2", "12"}, {"3", "27"}, {"4", "48"}, {"5", "75"}});
+    Fit(1);
+    const QString point = QString(QLocale().decimalPoint());
+    EXPECT_EQ(MemoLines().value(0), "2");
+    EXPECT_EQ(MemoLines().value(1), "1" + point + "09861");
+    // The curve passes through the dots: the dot of (3, 27) is on a red curve pixel.
+    std::int32_t p = 0;
+    std::int32_t q = 0;
+    ASSERT_TRUE(window->ScaleIsValid());
+    ASSERT_TRUE(window->ValueToPixel(3, 27, p, q));
+    const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view.pixelColor(p, q), QColor(Qt::red));
+    EXPECT_EQ(view.pixelColor(p, q - 10), QColor(Qt::white));
+    std::int32_t p50 = 0;
+    std::int32_t q50 = 0;
+    ASSERT_TRUE(window->ValueToPixel(50, 7500, p50, q50));
+    bool nearCurve = false;
+    for (int dy = -2; dy <= 2; ++dy) {
+        nearCurve = nearCurve || view.pixelColor(p50, q50 + dy) == QColor(Qt::red);
+    }
+    EXPECT_TRUE(nearCurve);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "platform/TPicture.h"
+
+#include "core/Exception.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString Fixture(const QString& name) {
+    return QStringLiteral(ZELMORA_FIXTURES "/") + name;
+}
+
+struct Pixel {
+    int x;
+    int y;
+    QRgb colour;
+};
+
+// The fixtures' 48 x 32 chart: the centres of its six 16 x 16 cells, and in the lossless files a
+// black pixel at (1, 30) that pins row and column order.
+const std::vector<Pixel> kCells = {
+    {8, 8, qRgb(255, 0, 0)},    {24, 8, qRgb(0, 160, 0)},      {40, 8, qRgb(0, 0, 255)},
+    {8, 24, qRgb(255, 255, 0)}, {24, 24, qRgb(255, 255, 255)}, {40, 24, qRgb(64, 64, 64)},
+};
+const std::vector<Pixel> kChart = [] {
+    std::vector<Pixel> pixels = kCells;
+    pixels.push_back({1, 30, qRgb(0, 0, 0)});
+    pixels.push_back({2, 30, qRgb(255, 255, 0)});
+    return pixels;
+}();
+const std::vector<Pixel> kGreyCells = {
+    {8, 8, qRgb(30, 30, 30)},     {24, 8, qRgb(90, 90, 90)},     {40, 8, qRgb(150, 150, 150)},
+    {8, 24, qRgb(210, 210, 210)}, {24, 24, qRgb(255, 255, 255)}, {40, 24, qRgb(0, 0, 0)},
+};
+// palette1.bmp: navy and gold cells in a checkerboard, the pixel at (1, 30) navy.
+const std::vector<Pixel> kTwoColours = {
+    {8, 8, qRgb(0, 0, 128)},    {24, 8, qRgb(255, 200, 0)}, {40, 8, qRgb(0, 0, 128)},
+    {8, 24, qRgb(255, 200, 0)}, {1, 30, qRgb(0, 0, 128)},   {2, 30, qRgb(255, 200, 0)},
+};
+
+struct GoodCase {
+    const char* file;
+    const std::vector<Pixel>* pixels;
+    int tolerance; // per channel; JPEG rounding and chroma subsampling
+    bool jpeg;     // decoded by libjpeg into RGB888
+};
+
+const GoodCase kGood[] = {
+    {"chart.bmp", &kChart, 0, false},         {"top-down.bmp", &kChart, 0, false},
+    {"palette1.bmp", &kTwoColours, 0, false}, {"palette4.bmp", &kChart, 0, false},
+    {"palette8.bmp", &kChart, 0, false},      {"rle4.bmp", &kChart, 0, false},
+    {"rle8.bmp", &kChart, 0, false},          {"chart.png", &kChart, 0, false},
+    {"chart.gif", &kChart, 0, false},         {"chart.jpg", &kCells, 6, true},
+    {"progressive.jpg", &kCells, 6, true},    {"grey.jpg", &kGreyCells, 6, true},
+    {"cmyk.jpg", &kCells, 6, true},           {"ycck.jpg", &kCells, 6, true},
+    {"no-eoi.jpg", &kCells, 6, true},
+};
+
+void ExpectPixels(const TPicture& picture, const std::vector<Pixel>& pixels, int tolerance) {
+    for (const Pixel& p : pixels) {
+        const QRgb got = picture.Image().pixel(p.x, p.y);
+        SCOPED_TRACE(testing::Message() << "pixel (" << p.x << ", " << p.y << ") = " << std::hex
+                                        << got << ", expected " << p.colour);
+        EXPECT_LE(std::abs(qRed(got) - qRed(p.colour)), tolerance);
+        EXPECT_LE(std::abs(qGreen(got) - qGreen(p.colour)), tolerance);
+        EXPECT_LE(std::abs(qBlue(got) - qBlue(p.colour)), tolerance);
+    }
+}
+
+TEST(TPicture, LoadsEveryKindOfGoodPicture) {
+    for (const GoodCase& c : kGood) {
+        SCOPED_TRACE(c.file);
+        TPicture picture;
+        ASSERT_NO_THROW(picture.LoadFromFile(Fixture(QString::fromLatin1(c.file))));
+        EXPECT_FALSE(picture.Empty());
+        EXPECT_EQ(picture.Width(), 48);
+        EXPECT_EQ(picture.Height(), 32);
+        if (c.jpeg) {
+            EXPECT_EQ(picture.Image().format(), QImage::Format_RGB888);
+        }
+        ExpectPixels(picture, *c.pixels, c.tolerance);
+    }
+}
+
+TEST(TPicture, ExtensionIsMatchedWithoutRegardToCase) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("CHART.JPG"));
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("chart.jpg")), copy));
+    TPicture picture;
+    picture.LoadFromFile(copy);
+    ExpectPixels(picture, kCells, 6);
+}
+
+struct BadCase {
+    const char* file;   // a fixture, or with copyOf set the name of a copy in a temporary folder
+    const char* copyOf; // fixture to copy, or null
+    const char* reason; // part of the message after the file name
+};
+
+const BadCase kBad[] = {
+    {"empty.jpg", nullptr, "a fájl üres"},
+    {"text.jpg", nullptr, "a fájl nem JPEG kép"},
+    {"truncated-header.jpg", nullptr, "a fájl csonka, a képadatok idő előtt véget érnek"},
+    {"truncated.jpg", nullptr, "a fájl csonka, a képadatok idő előtt véget érnek"},
+    {"truncated-progressive.jpg", nullptr, "a fájl csonka, a képadatok idő előtt véget érnek"},
+    {"bad-huffman.jpg", nullptr, "hibás JPEG fájl (libjpeg: Bogus Huffman table definition)"},
+    {"huge-header.jpg", nullptr, "a kép túl nagy (60000 × 60000 képpont)"},
+    {"huge-pixels.jpg", nullptr, "a kép túl nagy (16385 × 16385 képpont)"},
+    {"wide-header.jpg", nullptr, "a kép túl nagy (32768 × 16 képpont)"},
+    {"truncated.bmp", nullptr, "a fájl csonka: 4662 bájtosnak kellene lennie, de csak 2358 bájtos"},
+    {"huge-header.bmp", nullptr, "a kép túl nagy (60000 × 60000 képpont)"},
+    {"zero-size.bmp", nullptr, "érvénytelen képméret (0 × 0 képpont)"},
+    {"bad-crc.png", nullptr, "hibás vagy sérült PNG képadat"},
+    {"truncated.png", nullptr, "hibás vagy sérült PNG képadat"},
+    {"png-inside.bmp", "chart.png", "a fájl tartalma nem BMP kép"},
+    {"bmp-inside.jpg", "chart.bmp", "a fájl nem JPEG kép"},
+    {"chart.xyz", "chart.bmp", "ismeretlen kiterjesztés („.xyz”); betölthető: *.bmp, "},
+    {"make-fixtures", nullptr, "a fájlnévnek nincs kiterjesztése"},
+    {"missing.bmp", nullptr, "a fájl nem található"},
+};
+
+TEST(TPicture, BadFileNamesItAndLeavesThePictureEmpty) {
+    QTemporaryDir dir;
+    for (const BadCase& c : kBad) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromUtf8(c.file);
+        QString path = Fixture(name);
+        if (c.copyOf != nullptr) {
+            path = dir.filePath(name);
+            ASSERT_TRUE(QFile::copy(Fixture(QString::fromLatin1(c.copyOf)), path));
+        }
+        TPicture picture;
+        picture.LoadFromFile(Fixture(QStringLiteral("chart.bmp")));
+        std::string message;
+        try {
+            picture.LoadFromFile(path);
+        } catch (const zelmora::Exception& e) {
+            message = e.Message();
+        }
+        const std::string expected =
+            "A(z) „" + path.toStdString() + "” kép nem tölthető be: " + c.reason;
+        EXPECT_EQ(message.substr(0, expected.size()), expected);
+        EXPECT_EQ(message.back(), '.');
+        EXPECT_TRUE(picture.Empty());
+        EXPECT_EQ(picture.Width(), 0);
+
+        picture.LoadFromFile(Fixture(QStringLiteral("chart.jpg")));
+        ExpectPixels(picture, kCells, 6);
+    }
+}
+
+TEST(TPicture, OffersEveryLoadableExtension) {
+    const QStringList patterns = TPicture::LoadablePatterns();
+    for (const char* pattern : {"*.bmp", "*.gif", "*.jpeg", "*.jpg", "*.png"}) {
+        EXPECT_TRUE(patterns.contains(QString::fromLatin1(pattern))) << pattern;
+    }
+    QStringList sorted = patterns;
+    sorted.sort();
+    sorted.removeDuplicates();
+    EXPECT_EQ(patterns, sorted);
+}
+
+} // namespace
