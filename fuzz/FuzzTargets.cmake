@@ -2,12 +2,16 @@
 # of the ordinary build (tests/fuzz/CMakeLists.txt). A target <name> is fuzz/<name>.cpp with its
 # seed corpus in fuzz/corpus/<name>/ and its kept crash files in tests/fuzz/regressions/<name>/.
 set(ZELMORA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet)
+set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet picture_load)
 set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp)
 
 # The library a target exercises.
 function(zelmora_fuzz_library name out)
-  set(${out} zelmora_core PARENT_SCOPE)
+  if(name STREQUAL "picture_load")
+    set(${out} zelmora_platform PARENT_SCOPE)
+  else()
+    set(${out} zelmora_core PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Builds fuzz/<name>.cpp with the given main (none: libFuzzer's) as the executable <executable>.
