@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -16,10 +15,11 @@ QString lastText;
 } // namespace
 
 void AnswerNextModal(std::function<void(QWidget*)> action) {
-    auto timer = std::make_shared<QTimer>();
-    auto act = std::make_shared<std::function<void(QWidget*)>>(std::move(action));
+    // The application owns the timer, so one whose modal never came is freed at exit; one that has
+    // answered deletes itself. (A timer holding a shared pointer to itself would never be freed.)
+    auto* timer = new QTimer(qApp);
     timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, act] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(action)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible()) {
             return;
@@ -28,7 +28,8 @@ void AnswerNextModal(std::function<void(QWidget*)> action) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             lastText = box->text();
         }
-        (*act)(modal);
+        act(modal);
+        timer->deleteLater();
     });
     timer->start();
 }
