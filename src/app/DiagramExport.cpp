@@ -22,14 +22,28 @@ namespace {
                                  .toStdString());
 }
 
+// A short write is retried with the rest, so that a failure shows the system's reason.
+bool WriteAllBytes(QFileDevice& file, const std::string& bytes) {
+    const char* data = bytes.data();
+    auto remaining = static_cast<qint64>(bytes.size());
+    while (remaining > 0) {
+        const qint64 written = file.write(data, remaining);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        remaining -= written;
+    }
+    return true;
+}
+
 // A device or a pipe has no content to keep and cannot be replaced: it is written directly.
 void WriteInPlace(const QString& path, const std::string& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         ThrowNotWritable(path, file.errorString());
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    if (!WriteAllBytes(file, bytes)) {
         ThrowNotWritable(path, file.errorString());
     }
 }
@@ -44,10 +58,15 @@ void WriteWholeFile(const QString& path, const std::string& bytes) {
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that every write error is seen here and not lost in the flush on commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ThrowNotWritable(path, file.errorString());
     }
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (!WriteAllBytes(file, bytes)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ThrowNotWritable(path, reason);
+    }
     if (!file.commit()) {
         ThrowNotWritable(path, file.errorString());
     }
