@@ -40,11 +40,12 @@ void PerRow(benchmark::State& state) {
 
 void BM_ReadCellsAsAnsi(benchmark::State& state) {
     const TStringGrid& grid = Table();
+    const int codePage = AnsiCodePage();
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (int r = 0; r < grid.RowCount(); ++r) {
             for (int c = 0; c < grid.ColCount(); ++c) {
-                bytes += ToAnsi(grid.Cells(c, r)).size();
+                bytes += ToAnsi(grid.Cells(c, r), codePage).size();
             }
         }
         benchmark::DoNotOptimize(bytes);
@@ -66,9 +67,10 @@ void BM_CopyGridBytes(benchmark::State& state) {
 void BM_CsvExportBytes(benchmark::State& state) {
     const TStringGrid& grid = Table();
     for (auto _ : state) {
-        const std::string bytes =
-            zelmora::CsvBytes(grid.RowCount(), grid.ColCount(),
-                              [&grid](int col, int row) { return ToAnsi(grid.Cells(col, row)); });
+        const std::string bytes = zelmora::CsvBytes(
+            grid.RowCount(), grid.ColCount(), [&grid, codePage = AnsiCodePage()](int col, int row) {
+                return ToAnsi(grid.Cells(col, row), codePage);
+            });
         benchmark::DoNotOptimize(bytes.data());
     }
     PerRow(state);

@@ -73,8 +73,10 @@ zelmora::AxisKinds TDiagramForm::Kinds() const {
 }
 
 bool TDiagramForm::ScaleIsValid() {
-    const zelmora::ScaleTexts texts{ToAnsi(ui->xmin->text()), ToAnsi(ui->xmax->text()),
-                                    ToAnsi(ui->ymin->text()), ToAnsi(ui->ymax->text())};
+    const int codePage = AnsiCodePage();
+    const zelmora::ScaleTexts texts{
+        ToAnsi(ui->xmin->text(), codePage), ToAnsi(ui->xmax->text(), codePage),
+        ToAnsi(ui->ymin->text(), codePage), ToAnsi(ui->ymax->text(), codePage)};
     return zelmora::ScaleIsValid(calibration, texts, Kinds());
 }
 

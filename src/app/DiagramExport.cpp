@@ -79,9 +79,10 @@ void TDiagramForm::SaveButtonClick() {
         return;
     }
     const TStringGrid& grid = *ui->DataGrid;
-    const std::string bytes =
-        zelmora::CsvBytes(grid.RowCount(), grid.ColCount(),
-                          [&grid](int col, int row) { return ToAnsi(grid.Cells(col, row)); });
+    const std::string bytes = zelmora::CsvBytes(
+        grid.RowCount(), grid.ColCount(), [&grid, codePage = AnsiCodePage()](int col, int row) {
+            return ToAnsi(grid.Cells(col, row), codePage);
+        });
     WriteWholeFile(SaveDialog.FileName(), bytes);
     pointsUnsaved = false;
 }

@@ -3,12 +3,19 @@
 #include "platform/TApplication.h"
 
 #include <QApplication>
+#include <QFont>
 #include <exception>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // The title of the error boxes that have no window to take a caption from.
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
+    // The forms are designed for 8-point "MS Sans Serif"; where that font is missing, a condensed
+    // sans keeps the captions inside their designed widths.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("Liberation Sans Narrow"),
+                                QStringLiteral("DejaVu Sans")});
     try {
         TDiagramForm DiagramForm;
         DiagramForm.show();

@@ -19,5 +19,9 @@ int AnsiCodePage() {
 }
 
 std::string ToAnsi(const QString& text) {
-    return zelmora::ToAnsi(text.toUtf8().toStdString(), AnsiCodePage());
+    return ToAnsi(text, AnsiCodePage());
+}
+
+std::string ToAnsi(const QString& text, int codePage) {
+    return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
 }
