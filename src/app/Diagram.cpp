@@ -22,6 +22,9 @@ TDiagramForm::TDiagramForm(QWidget* parent)
                  QStringLiteral("csv")) {
     ui->setupUi(this);
     ui->Shape1->SetBrushColor(Qt::red);
+    // These labels size themselves to their captions, as the form's other labels need not.
+    ui->Label8->adjustSize();
+    ui->Label9->adjustSize();
     ui->Image2->SetPicture(QStringLiteral(":/logo.png"), true);
     ui->DataGrid->SetColCount(2);
     ui->DataGrid->SetRowCount(2);
@@ -94,6 +97,7 @@ void TDiagramForm::Image2DblClick() {
 }
 
 void TDiagramForm::closeEvent(QCloseEvent* event) {
+    ui->DataGrid->CommitEdit();
     bool hasPoints = false;
     for (int r = 1; r < ui->DataGrid->RowCount() && !hasPoints; ++r) {
         hasPoints = !ui->DataGrid->Cells(0, r).isEmpty() || !ui->DataGrid->Cells(1, r).isEmpty();

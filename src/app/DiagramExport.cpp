@@ -50,7 +50,8 @@ void WriteInPlace(const QString& path, const std::string& bytes) {
 
 // The bytes become the file's whole content. They go to a temporary file in the same folder,
 // which replaces the file only when it is complete, so a failed write leaves the earlier file
-// as it was.
+// as it was. In a folder that takes no new file, a file the user may write is rewritten in
+// place instead.
 void WriteWholeFile(const QString& path, const std::string& bytes) {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir()) {
@@ -60,6 +61,10 @@ void WriteWholeFile(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     // Unbuffered, so that every write error is seen here and not lost in the flush on commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (target.isFile() && target.isWritable()) {
+            WriteInPlace(path, bytes);
+            return;
+        }
         ThrowNotWritable(path, file.errorString());
     }
     if (!WriteAllBytes(file, bytes)) {

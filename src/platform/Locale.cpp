@@ -13,9 +13,8 @@ char DecimalSeparator() {
 }
 
 int AnsiCodePage() {
-    const QString name = QLocale().name();
-    const QString language = name.section(QLatin1Char('_'), 0, 0);
-    return zelmora::AnsiCodePageForLanguage(language.toStdString());
+    // The whole name, so that the region can choose too (Traditional Chinese in zh_TW).
+    return zelmora::AnsiCodePageForLanguage(QLocale().name().toStdString());
 }
 
 std::string ToAnsi(const QString& text) {

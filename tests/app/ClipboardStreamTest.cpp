@@ -209,7 +209,7 @@ TEST_F(ClipboardStreamTest, FailuresShowOneErrorBoxAndKeepTheOldClipboard) {
     };
     const std::vector<Case> cases = {
         {"clipboard held elsewhere", "1", true, "Cannot open clipboard: held by another program"},
-        {"y beyond single precision", "1e39", false, "Floating point overflow"},
+        {"y beyond single precision", "1e39", false, "Lebegőpontos túlcsordulás"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -221,18 +221,22 @@ TEST_F(CsvExportTest, AFileThatCannotBeCreatedShowsTheErrorAndWritesNothing) {
     EXPECT_EQ(ReadAll(folder.filePath("plain.txt")), "plain");
 }
 
-TEST_F(CsvExportTest, AReadOnlyFolderKeepsItsExistingFile) {
+TEST_F(CsvExportTest, AReadOnlyFolderTakesNoNewFileButItsWritableFileIsRewritten) {
     const QString sub = folder.filePath("locked");
     ASSERT_TRUE(QDir().mkdir(sub));
-    const QString path = sub + "/points.csv";
-    WriteAll(path, "earlier");
+    const QString existing = sub + "/points.csv";
+    WriteAll(existing, "earlier");
     if (!SetImmutable(sub, true)) {
         GTEST_SKIP() << "the file system does not take the immutable flag here";
     }
     SetRows({{"1", "2"}});
-    ExpectNotWritable(path, EPERM);
+    ExpectNotWritable(sub + "/new.csv", EPERM);
+    // No temporary file can be made beside it, so the existing file is emptied and written.
+    ModalLog boxes;
+    SaveAsTyped(existing);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
     EXPECT_TRUE(SetImmutable(sub, false));
-    EXPECT_EQ(ReadAll(path), "earlier");
+    EXPECT_EQ(ReadAll(existing), "x;y\r\n1;2\r\n");
     EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList("points.csv"));
 }
 
