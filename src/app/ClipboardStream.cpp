@@ -69,9 +69,10 @@ bool TClipboardStream::PlaceOnClipboard(TClipboard& clipboard, const QString& fo
 }
 
 int TClipboardStream::WriteGrid(const TStringGrid& grid) {
+    const int codePage = AnsiCodePage();
     BeginSheet();
     for (int c = 0; c < grid.ColCount(); ++c) {
-        WriteLabel(ToAnsi(grid.Cells(c, 0)));
+        WriteLabel(ToAnsi(grid.Cells(c, 0), codePage));
     }
     NextRow();
     const int dataRows = grid.RowCount() - 1;
@@ -81,11 +82,11 @@ int TClipboardStream::WriteGrid(const TStringGrid& grid) {
             const QString text = grid.Cells(c, r);
             if (c == 0) {
                 // The x values arrive as text cells, as the table shows them.
-                WriteLabel(ToAnsi(text));
+                WriteLabel(ToAnsi(text, codePage));
             } else if (text.isEmpty()) {
                 WriteLabel(std::string());
             } else {
-                WriteNumber(zelmora::NarrowToSingle(TextToNumber(ToAnsi(text))));
+                WriteNumber(zelmora::NarrowToSingle(TextToNumber(ToAnsi(text, codePage))));
             }
         }
         NextRow();

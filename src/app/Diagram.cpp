@@ -14,12 +14,17 @@
 TDiagramForm::TDiagramForm(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TDiagramForm>()),
       OpenDialog1(TFileDialog::Kind::Open,
-                  QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg"),
+                  QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
+                                 "Minden betölthető kép|") +
+                      TPicture::LoadablePatterns().join(QLatin1Char(';')),
                   QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
                  QStringLiteral("csv")) {
     ui->setupUi(this);
     ui->Shape1->SetBrushColor(Qt::red);
+    // These labels size themselves to their captions, as the form's other labels need not.
+    ui->Label8->adjustSize();
+    ui->Label9->adjustSize();
     ui->Image2->SetPicture(QStringLiteral(":/logo.png"), true);
     ui->DataGrid->SetColCount(2);
     ui->DataGrid->SetRowCount(2);
@@ -71,8 +76,10 @@ zelmora::AxisKinds TDiagramForm::Kinds() const {
 }
 
 bool TDiagramForm::ScaleIsValid() {
-    const zelmora::ScaleTexts texts{ToAnsi(ui->xmin->text()), ToAnsi(ui->xmax->text()),
-                                    ToAnsi(ui->ymin->text()), ToAnsi(ui->ymax->text())};
+    const int codePage = AnsiCodePage();
+    const zelmora::ScaleTexts texts{
+        ToAnsi(ui->xmin->text(), codePage), ToAnsi(ui->xmax->text(), codePage),
+        ToAnsi(ui->ymin->text(), codePage), ToAnsi(ui->ymax->text(), codePage)};
     return zelmora::ScaleIsValid(calibration, texts, Kinds());
 }
 
@@ -90,6 +97,7 @@ void TDiagramForm::Image2DblClick() {
 }
 
 void TDiagramForm::closeEvent(QCloseEvent* event) {
+    ui->DataGrid->CommitEdit();
     bool hasPoints = false;
     for (int r = 1; r < ui->DataGrid->RowCount() && !hasPoints; ++r) {
         hasPoints = !ui->DataGrid->Cells(0, r).isEmpty() || !ui->DataGrid->Cells(1, r).isEmpty();

@@ -22,21 +22,36 @@ namespace {
                                  .toStdString());
 }
 
+// A short write is retried with the rest, so that a failure shows the system's reason.
+bool WriteAllBytes(QFileDevice& file, const std::string& bytes) {
+    const char* data = bytes.data();
+    auto remaining = static_cast<qint64>(bytes.size());
+    while (remaining > 0) {
+        const qint64 written = file.write(data, remaining);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        remaining -= written;
+    }
+    return true;
+}
+
 // A device or a pipe has no content to keep and cannot be replaced: it is written directly.
 void WriteInPlace(const QString& path, const std::string& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         ThrowNotWritable(path, file.errorString());
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
+    if (!WriteAllBytes(file, bytes)) {
         ThrowNotWritable(path, file.errorString());
     }
 }
 
 // The bytes become the file's whole content. They go to a temporary file in the same folder,
 // which replaces the file only when it is complete, so a failed write leaves the earlier file
-// as it was.
+// as it was. In a folder that takes no new file, a file the user may write is rewritten in
+// place instead.
 void WriteWholeFile(const QString& path, const std::string& bytes) {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir()) {
@@ -44,10 +59,19 @@ void WriteWholeFile(const QString& path, const std::string& bytes) {
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that every write error is seen here and not lost in the flush on commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (target.isFile() && target.isWritable()) {
+            WriteInPlace(path, bytes);
+            return;
+        }
         ThrowNotWritable(path, file.errorString());
     }
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (!WriteAllBytes(file, bytes)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        ThrowNotWritable(path, reason);
+    }
     if (!file.commit()) {
         ThrowNotWritable(path, file.errorString());
     }
@@ -60,9 +84,10 @@ void TDiagramForm::SaveButtonClick() {
         return;
     }
     const TStringGrid& grid = *ui->DataGrid;
-    const std::string bytes =
-        zelmora::CsvBytes(grid.RowCount(), grid.ColCount(),
-                          [&grid](int col, int row) { return ToAnsi(grid.Cells(col, row)); });
+    const std::string bytes = zelmora::CsvBytes(
+        grid.RowCount(), grid.ColCount(), [&grid, codePage = AnsiCodePage()](int col, int row) {
+            return ToAnsi(grid.Cells(col, row), codePage);
+        });
     WriteWholeFile(SaveDialog.FileName(), bytes);
     pointsUnsaved = false;
 }

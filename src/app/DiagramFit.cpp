@@ -116,7 +116,9 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
         std::int32_t p = 0;
         std::int32_t q = 0;
         if (ValueToPixel(fitX[j], fitY[j], p, q)) {
-            canvas.Ellipse(p - FitDotRadius, q - FitDotRadius, p + FitDotRadius, q + FitDotRadius);
+            // The box's right and bottom edges are exclusive: +1 centres the dot on the point.
+            canvas.Ellipse(p - FitDotRadius, q - FitDotRadius, p + FitDotRadius + 1,
+                           q + FitDotRadius + 1);
         }
     }
 }

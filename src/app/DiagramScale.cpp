@@ -8,6 +8,9 @@
 #include "platform/TCanvas.h"
 
 void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    // The picture view takes no focus, so a cell being edited would otherwise stay open and
+    // lose its typed text to the point written next.
+    ui->DataGrid->CommitEdit();
     if (ui->AxisSet->isChecked()) {
         ScaleClick(X, Y);
     } else {

@@ -46,6 +46,9 @@ void TDiagramForm::EraseButtonClick() {
 void TDiagramForm::ReadFitPoints() {
     const TStringGrid& grid = *ui->DataGrid;
     zelmora::ReadFitPoints(
-        grid.RowCount(), [&grid](int col, int row) { return ToAnsi(grid.Cells(col, row)); }, fitX,
-        fitY);
+        grid.RowCount(),
+        [&grid, codePage = AnsiCodePage()](int col, int row) {
+            return ToAnsi(grid.Cells(col, row), codePage);
+        },
+        fitX, fitY);
 }

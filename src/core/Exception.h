@@ -15,17 +15,17 @@ public:
 // Floating-point faults that the arithmetic helpers detect explicitly (no hardware traps).
 class FloatInvalidOperation : public Exception {
 public:
-    FloatInvalidOperation() : Exception("Invalid floating point operation") {}
+    FloatInvalidOperation() : Exception("Érvénytelen lebegőpontos művelet") {}
 };
 
 class FloatDivisionByZero : public Exception {
 public:
-    FloatDivisionByZero() : Exception("Floating point division by zero") {}
+    FloatDivisionByZero() : Exception("Lebegőpontos osztás nullával") {}
 };
 
 class FloatOverflow : public Exception {
 public:
-    FloatOverflow() : Exception("Floating point overflow") {}
+    FloatOverflow() : Exception("Lebegőpontos túlcsordulás") {}
 };
 
 } // namespace zelmora

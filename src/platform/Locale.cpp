@@ -13,11 +13,14 @@ char DecimalSeparator() {
 }
 
 int AnsiCodePage() {
-    const QString name = QLocale().name();
-    const QString language = name.section(QLatin1Char('_'), 0, 0);
-    return zelmora::AnsiCodePageForLanguage(language.toStdString());
+    // The whole name, so that the region can choose too (Traditional Chinese in zh_TW).
+    return zelmora::AnsiCodePageForLanguage(QLocale().name().toStdString());
 }
 
 std::string ToAnsi(const QString& text) {
-    return zelmora::ToAnsi(text.toUtf8().toStdString(), AnsiCodePage());
+    return ToAnsi(text, AnsiCodePage());
+}
+
+std::string ToAnsi(const QString& text, int codePage) {
+    return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
 }

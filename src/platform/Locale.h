@@ -15,3 +15,5 @@ int AnsiCodePage();
 
 // A control's text in that code page, '?' for characters it lacks.
 std::string ToAnsi(const QString& text);
+// The same in a code page looked up once by the caller, for loops over many texts.
+std::string ToAnsi(const QString& text, int codePage);

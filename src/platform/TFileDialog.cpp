@@ -22,6 +22,8 @@ bool TFileDialog::Execute(QWidget* parent) {
     dialog.setFileMode(kind_ == Kind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The save dialog replaces an existing file without asking.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The descriptions name their patterns themselves ("Képfájlok (*.bmp, *.jpg)").
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(QtNameFilters(filter_));
     dialog.setDefaultSuffix(defaultExt_);
     if (!fileName_.isEmpty()) {

@@ -25,6 +25,8 @@ public:
     // The selected cells as text: cells of a row joined by tabs, rows ended by newlines.
     QString SelectionAsText() const;
     void ClearSelectedCells();
+    // Ends a cell edit in progress, keeping what was typed, as leaving the cell would.
+    void CommitEdit();
 
 signals:
     // A data cell's text changed, by the program or by the user.

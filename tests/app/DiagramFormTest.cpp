@@ -43,6 +43,12 @@ TEST_F(DiagramFormTest, StartsInItsDesignedState) {
     EXPECT_EQ(c.yMaxPixel, -1);
     EXPECT_FALSE(window->ScaleIsValid());
     EXPECT_EQ(window->Picture(), nullptr);
+    EXPECT_TRUE(window->OpenDialog().Filter().startsWith(
+        "Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|Minden betölthető kép|*.bmp;"));
+    EXPECT_TRUE(window->OpenDialog().Filter().contains("*.png"));
+    EXPECT_EQ(window->OpenDialog().DefaultExt(), "bmp");
+    EXPECT_EQ(window->SaveDialogBox().Filter(), "Adatfájlok (*.csv)|*.csv");
+    EXPECT_EQ(window->SaveDialogBox().DefaultExt(), "csv");
 
     const QImage view = Grab(f.PaintBox1);
     EXPECT_EQ(view.pixelColor(0, 0), QColor(Qt::white));

@@ -136,6 +136,18 @@ TEST_F(PointTableTest, TypingReplacesACellAndEscapeCancelsAnEdit) {
     EXPECT_EQ(Cell(0, 1), "3,5");
 }
 
+TEST_F(PointTableTest, AClickOnThePictureKeepsTheTextBeingTyped) {
+    Calibrate();
+    TStringGrid& grid = *form().DataGrid;
+    grid.setFocus();
+    grid.setCurrentCell(0, 0);
+    QTest::keyClick(&grid, Qt::Key_9);
+    ASSERT_NE(QApplication::focusWidget(), &grid);
+    ClickPoint(3, 4);
+    ExpectRow(1, "9", "");
+    ExpectRow(2, "3", "4");
+}
+
 TEST_F(PointTableTest, ClosingWithUnsavedPointsAsksFirst) {
     // An empty table closes without a question.
     EXPECT_TRUE(window->close());

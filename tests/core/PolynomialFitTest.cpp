@@ -162,7 +162,7 @@ TEST(PolynomialFitTest, ReadFitPoints) {
          {0},
          {1},
          "Hibás érték!"},
-        {"too large for a single", {{"x", "y"}, {"1", "1e300"}}, {}, {}, "Floating point overflow"},
+        {"too large for a single", {{"x", "y"}, {"1", "1e300"}}, {}, {}, "Lebegőpontos túlcsordulás"},
         {"header only", {{"x", "y"}}, {}, {}, ""},
     };
     for (const Case& c : cases) {

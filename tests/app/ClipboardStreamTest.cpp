@@ -1,0 +1,273 @@
+#include "app/ModalLog.h"
+#include "app/WindowFixture.h"
+
+#include "ClipboardStream.h"
+#include "platform/TClipboard.h"
+#include "ui_Diagram.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QMimeData>
+#include <QTest>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const QStringList kBiffTypes = TClipboard::MimeTypes("Biff");
+
+void Put16(Bytes& bytes, int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+Bytes Label(int row, int col, const std::string& text) {
+    Bytes bytes;
+    Put16(bytes, 0x0004);
+    Put16(bytes, 8 + static_cast<int>(text.size()));
+    Put16(bytes, row);
+    Put16(bytes, col);
+    bytes.insert(bytes.end(), {0x40, 0x00, 0x00, static_cast<std::uint8_t>(text.size())});
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+Bytes Number(int row, int col, double value) {
+    Bytes bytes;
+    Put16(bytes, 0x0003);
+    Put16(bytes, 15);
+    Put16(bytes, row);
+    Put16(bytes, col);
+    bytes.insert(bytes.end(), {0x40, 0x00, 0x00});
+    auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i, bits >>= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+    }
+    return bytes;
+}
+
+// BOF, DIMENSIONS with the given limits, the cells, EOF.
+Bytes Sheet(int rows, int cols, const std::vector<Bytes>& cells) {
+    Bytes bytes = {0x09, 0x00, 0x04, 0x00, 0x07, 0x00, 0x10, 0x00, 0x00, 0x00, 0x08, 0x00, 0, 0};
+    Put16(bytes, rows);
+    Put16(bytes, 0);
+    Put16(bytes, cols);
+    for (const Bytes& cell : cells) {
+        bytes.insert(bytes.end(), cell.begin(), cell.end());
+    }
+    bytes.insert(bytes.end(), {0x0A, 0x00, 0x00, 0x00});
+    return bytes;
+}
+
+// The clipboard block: the stream and one zero byte.
+QByteArray Block(const Bytes& stream) {
+    QByteArray block(reinterpret_cast<const char*>(stream.data()),
+                     static_cast<qsizetype>(stream.size()));
+    block.append('\0');
+    return block;
+}
+
+QStringList OfferedFormats() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->formats() : QStringList();
+}
+
+// Expects exactly this block under each type of "Biff", and nothing else on the clipboard.
+void ExpectBiffOnClipboard(const Bytes& stream) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->formats(), kBiffTypes);
+    for (const QString& type : kBiffTypes) {
+        EXPECT_EQ(data->data(type), Block(stream)) << type.toStdString();
+    }
+}
+
+// Restores the clipboard's default availability and allocation when a test ends.
+struct ClipboardFaults {
+    ~ClipboardFaults() {
+        TClipboard::SetAvailability({});
+        TClipboard::SetAllocator({});
+    }
+};
+
+class ClipboardStreamTest : public WindowTest {
+protected:
+    void SetRows(const std::vector<std::pair<QString, QString>>& rows) {
+        form().DataGrid->SetRowCount(static_cast<int>(rows.size()) + 1);
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            form().DataGrid->SetCells(0, r + 1, rows[r].first);
+            form().DataGrid->SetCells(1, r + 1, rows[r].second);
+        }
+    }
+    void PressCopy() { QTest::mouseClick(form().ClipboardButton, Qt::LeftButton); }
+};
+
+TEST_F(ClipboardStreamTest, WorkedExampleByteForByte) {
+    SetRows({{"2,5", "10"}});
+    ModalLog boxes;
+    PressCopy();
+    const Bytes expected = {
+        0x09, 0x00, 0x04, 0x00, 0x07, 0x00, 0x10, 0x00,                         // BOF
+        0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, // DIMENSIONS
+        0x04, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x01, 0x78,
+        0x04, 0x00, 0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x40, 0x00, 0x00, 0x01, 0x79,
+        0x04, 0x00, 0x0B, 0x00, 0x01, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x03, 0x32,
+        0x2C, 0x35, 0x03, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x01, 0x00, 0x40, 0x00, 0x00, // NUMBER 10
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40,                               //
+        0x0A, 0x00, 0x00, 0x00};                                                      // EOF
+    ASSERT_EQ(expected.size(), 84u);
+    ExpectBiffOnClipboard(expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(kBiffTypes.first()).size(), 85);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    // The points are on the clipboard now: closing does not ask about them.
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(ClipboardStreamTest, TablesArriveAsLabelsAndSinglePrecisionNumbers) {
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QString>> rows;
+        Bytes sheet;
+    };
+    const std::vector<Case> cases = {
+        {"fresh table: two empty labels",
+         {{"", ""}},
+         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, ""), Label(1, 1, "")})},
+        {"x always text, y numbers, empty y an empty label",
+         {{"3", "abc"}, {"1,5", "1,5"}, {"", "0.1"}, {"4", ""}},
+         Sheet(5, 2,
+               {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "3"), Number(1, 1, 0),
+                Label(2, 0, "1,5"), Number(2, 1, 1.5), Label(3, 0, ""),
+                Number(3, 1, 0.10000000149011612), Label(4, 0, "4"), Label(4, 1, "")})},
+        {"texts in the Hungarian code page",
+         {{QString::fromUtf8("hő"), "2"}},
+         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "h\xF5"), Number(1, 1, 2)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows(c.rows);
+        ModalLog boxes;
+        PressCopy();
+        ExpectBiffOnClipboard(c.sheet);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    EXPECT_EQ(cases[0].sheet.size(), 74u);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(ClipboardStreamTest, CopyVectorGivesOneRowOfNumbers) {
+    const Bytes twoValues = Sheet(1, 2, {Number(0, 0, 1.5), Number(0, 1, -2)});
+    EXPECT_TRUE(TClipboardStream().CopyVector({1.5, -2}));
+    ExpectBiffOnClipboard(twoValues);
+    EXPECT_TRUE(TClipboardStream().CopyVector({}));
+    ExpectBiffOnClipboard(Sheet(1, 0, {}));
+}
+
+TEST_F(ClipboardStreamTest, TableBeyondTheRowLimitIsCutAndTheUserTold) {
+    constexpr int kDataRows = 32768;
+    TStringGrid& grid = *form().DataGrid;
+    grid.SetRowCount(kDataRows + 1);
+    grid.SetCells(0, 1, "first");
+    grid.SetCells(0, 32766, "last");
+    grid.SetCells(1, 32766, "7");
+    grid.SetCells(0, 32767, "cut");
+    ModalLog boxes;
+    PressCopy();
+    EXPECT_EQ(boxes.Texts(),
+              QStringList(QString::fromUtf8("A táblázat első 32766 sora került a vágólapra, a "
+                                            "további 2 sor nem fért el.")));
+
+    std::vector<Bytes> cells = {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "first"),
+                                Label(1, 1, "")};
+    for (int r = 2; r < 32766; ++r) {
+        cells.push_back(Label(r, 0, ""));
+        cells.push_back(Label(r, 1, ""));
+    }
+    cells.push_back(Label(32766, 0, "last"));
+    cells.push_back(Number(32766, 1, 7));
+    ExpectBiffOnClipboard(Sheet(32767, 2, cells));
+    // Not every point reached the clipboard: closing still asks.
+    window->close();
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_TRUE(boxes.Texts().last().contains("mentetlen"));
+}
+
+TEST_F(ClipboardStreamTest, FailuresShowOneErrorBoxAndKeepTheOldClipboard) {
+    ClipboardFaults restore;
+    struct Case {
+        const char* name;
+        QString y;
+        bool refuse;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"clipboard held elsewhere", "1", true, "Cannot open clipboard: held by another program"},
+        {"y beyond single precision", "1e39", false, "Lebegőpontos túlcsordulás"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows({{"1", c.y}});
+        TClipboard::SetAvailability([refuse = c.refuse]() -> std::optional<QString> {
+            if (refuse) {
+                return QStringLiteral("held by another program");
+            }
+            return std::nullopt;
+        });
+        QGuiApplication::clipboard()->setText("old");
+        ModalLog boxes;
+        PressCopy();
+        EXPECT_EQ(boxes.Texts(), QStringList(c.message));
+        EXPECT_EQ(OfferedFormats(), QStringList("text/plain"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "old");
+    }
+}
+
+TEST_F(ClipboardStreamTest, AllocationFailureEndsQuietlyWithTheClipboardEmptied) {
+    ClipboardFaults restore;
+    TClipboard::SetAllocator([](qsizetype) { return std::optional<QByteArray>(); });
+    SetRows({{"2,5", "10"}});
+    QGuiApplication::clipboard()->setText("old");
+    ModalLog boxes;
+    PressCopy();
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_TRUE(OfferedFormats().isEmpty());
+}
+
+TEST(TClipboardTest, BiffIsOfferedUnderTheNamesSpreadsheetProgramsRead) {
+#ifdef Q_OS_WIN
+    EXPECT_EQ(kBiffTypes, QStringList("application/x-qt-windows-mime;value=\"Biff\""));
+#else
+    EXPECT_EQ(
+        kBiffTypes,
+        QStringList({"Biff", "application/x-openoffice-biff-8;windows_formatname=\"Biff8\""}));
+#endif
+}
+
+TEST(TClipboardTest, NestedOpensPublishOnceAtTheOutermostClose) {
+    QGuiApplication::clipboard()->setText("old");
+    TClipboard& clipboard = Clipboard();
+    clipboard.Open();
+    clipboard.Open();
+    clipboard.SetAsHandle("Biff", "ab");
+    clipboard.Close();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "old");
+    clipboard.SetAsHandle("Other", "cd");
+    clipboard.Close();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QStringList otherTypes = TClipboard::MimeTypes("Other");
+    EXPECT_EQ(data->formats(), kBiffTypes + otherTypes);
+    EXPECT_EQ(data->data(kBiffTypes.last()), "ab");
+    EXPECT_EQ(data->data(otherTypes.first()), "cd");
+    // A placement after a new outermost Open empties what was there first.
+    clipboard.SetAsHandle("Other", "ef");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), otherTypes);
+}
+
+} // namespace
