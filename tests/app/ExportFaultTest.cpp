@@ -1,0 +1,140 @@
+#include "app/ModalLog.h"
+#include "app/WindowFixture.h"
+
+#include "platform/TClipboard.h"
+#include "support/ModalAnswer.h"
+#include "ui_Diagram.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Restores the clipboard's default availability when a test ends.
+struct ClipboardAvailable {
+    ~ClipboardAvailable() { TClipboard::SetAvailability({}); }
+};
+
+class ExportFaultTest : public WindowTest {
+protected:
+    void FillTable() {
+        form().DataGrid->SetRowCount(4);
+        const char* cells[3][2] = {{"1", "2,5"}, {"3", "4"}, {"5", "6,75"}};
+        for (int r = 0; r < 3; ++r) {
+            form().DataGrid->SetCells(0, r + 1, QString::fromLatin1(cells[r][0]));
+            form().DataGrid->SetCells(1, r + 1, QString::fromLatin1(cells[r][1]));
+        }
+    }
+
+    void ExpectTableKept() {
+        EXPECT_EQ(form().DataGrid->RowCount(), 4);
+        EXPECT_EQ(Cell(0, 1), "1");
+        EXPECT_EQ(Cell(1, 1), "2,5");
+        EXPECT_EQ(Cell(0, 3), "5");
+        EXPECT_EQ(Cell(1, 3), "6,75");
+    }
+
+    // Saves with the whole path typed into the dialog's name field, the way a user names a file
+    // in a folder the dialog cannot show.
+    void SaveAsTyped(const QString& path) {
+        AnswerNextModal([path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (name == nullptr) {
+                modal->close();
+                return;
+            }
+            for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+                view->clearSelection();
+            }
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(form().SaveButton, Qt::LeftButton);
+    }
+
+    // The points are still marked unsaved: closing asks, and "Nem" keeps the window open.
+    void ExpectClosingStillAsks() {
+        PressButtonOfNextModal("Nem");
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(LastModalText(), "A táblázatban mentetlen pontok vannak. Biztosan kilép?");
+        EXPECT_TRUE(window->isVisible());
+    }
+};
+
+const QByteArray kCsv = "x;y\r\n1;2,5\r\n3;4\r\n5;6,75\r\n";
+
+// Each fault ends with one error box; afterwards the table, the unsaved mark and a file saved
+// earlier are as they were, and the next save and copy work normally.
+TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
+    ClipboardAvailable restore;
+    FillTable();
+    const QString earlier = folder.filePath("earlier.csv");
+    SaveAsTyped(earlier);
+    ASSERT_EQ(ReadAll(earlier), kCsv);
+    // Edits after the save that end where they began: the points are unsaved again.
+    form().DataGrid->SetCells(1, 2, "44");
+    form().DataGrid->SetCells(1, 2, "4");
+    const QString full = folder.filePath("full.csv");
+    ASSERT_TRUE(QFile::link("/dev/full", full));
+
+    struct Fault {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Fault> faults = {
+        {"missing folder", [&] { SaveAsTyped(folder.filePath("missing/points.csv")); }},
+        {"folder without the right to write", [&] { SaveAsTyped("/sys/zelmora-points.csv"); }},
+        {"full disk", [&] { SaveAsTyped(full); }},
+        {"refusing clipboard",
+         [&] {
+             TClipboard::SetAvailability(
+                 []() -> std::optional<QString> { return QStringLiteral("held elsewhere"); });
+             QTest::mouseClick(form().ClipboardButton, Qt::LeftButton);
+             TClipboard::SetAvailability({});
+         }},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        QGuiApplication::clipboard()->setText("old");
+        {
+            ModalLog boxes;
+            fault.act();
+            ASSERT_EQ(boxes.Texts().size(), 1);
+            EXPECT_FALSE(boxes.Texts().first().isEmpty());
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ExpectTableKept();
+        EXPECT_EQ(ReadAll(earlier), kCsv);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "old");
+        ExpectClosingStillAsks();
+    }
+
+    const QString again = folder.filePath("again.csv");
+    SaveAsTyped(again);
+    EXPECT_EQ(ReadAll(again), kCsv);
+    ModalLog boxes;
+    QTest::mouseClick(form().ClipboardButton, Qt::LeftButton);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->formats(), TClipboard::MimeTypes("Biff"));
+    // Saved and copied: closing no longer asks.
+    EXPECT_TRUE(window->close());
+}
+
+} // namespace
