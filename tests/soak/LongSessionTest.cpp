@@ -142,6 +142,7 @@ TEST_F(LongSessionTest, MovesClicksAndAnEraseLeaveTheHeapWhereItWas) {
     EXPECT_EQ(Cell(1, 1), "40");
     const long rssFull = StatusKiB("VmRSS");
     const long heapFull = HeapInUseKiB();
+    SamplePeak();
     Erase();
     const long rssAfter = StatusKiB("VmRSS");
     const long heapAfter = HeapInUseKiB();
