@@ -104,7 +104,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (event->key() == Qt::Key_Delete) {
-            ClearSelectedCells();
+            if (onDeleteKey_) {
+                onDeleteKey_();
+            } else {
+                ClearSelectedCells();
+            }
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTableWidget>
+#include <functional>
 
 // A text grid whose row 0 is the fixed header row (shown as the column headers) and whose rows
 // from 1 on are editable data rows. Cells(col, row) and RowCount count the header row.
@@ -25,6 +26,8 @@ public:
     // The selected cells as text: cells of a row joined by tabs, rows ended by newlines.
     QString SelectionAsText() const;
     void ClearSelectedCells();
+    // What the Delete key does outside editing; without a handler, ClearSelectedCells.
+    void SetOnDeleteKey(std::function<void()> handler) { onDeleteKey_ = std::move(handler); }
 
 signals:
     // A data cell's text changed, by the program or by the user.
@@ -35,4 +38,6 @@ protected:
 
 private:
     QTableWidgetItem* DataItem(int col, int row) const;
+
+    std::function<void()> onDeleteKey_;
 };
