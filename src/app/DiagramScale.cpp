@@ -6,6 +6,7 @@
 
 #include "AxleSelect.h"
 #include "platform/TCanvas.h"
+#include "platform/TScrollView.h"
 
 void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     // The picture view takes no focus, so a cell being edited would otherwise stay open and
@@ -41,16 +42,18 @@ void TDiagramForm::ScaleClick(int X, int Y) {
 
 void TDiagramForm::yAxisPaint(TCanvas& canvas) {
     const int W = ui->yAxis->width();
+    // A scrolled view moves the triangles with it: each stays beside its picture row.
+    const int top = ui->ScrollBox1->Position().y();
     canvas.FillRect({0, 0, W, ui->yAxis->height()});
     if (calibration.yMinPixel > 0) {
-        const int r = calibration.yMinPixel;
+        const int r = calibration.yMinPixel - top;
         canvas.MoveTo(W - 7, r - 3);
         canvas.LineTo(W - 7, r + 3);
         canvas.LineTo(W - 1, r);
         canvas.LineTo(W - 7, r - 3);
     }
     if (calibration.yMaxPixel > 0) {
-        const int r = calibration.yMaxPixel;
+        const int r = calibration.yMaxPixel - top;
         canvas.MoveTo(W - 10, r - 5);
         canvas.LineTo(W - 10, r + 5);
         canvas.LineTo(W - 1, r);
@@ -60,7 +63,8 @@ void TDiagramForm::yAxisPaint(TCanvas& canvas) {
 
 void TDiagramForm::xAxisPaint(TCanvas& canvas) {
     const int H = ui->xAxis->height();
-    const int S = ui->yAxis->width();
+    // The ruler column over picture column 0, which a scrolled view moves to the left.
+    const int S = ui->yAxis->width() - ui->ScrollBox1->Position().x();
     canvas.FillRect({0, 0, ui->xAxis->width(), H});
     if (calibration.xMinPixel > 0) {
         const int c = S + calibration.xMinPixel;
