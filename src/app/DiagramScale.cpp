@@ -9,8 +9,8 @@
 #include "platform/TScrollView.h"
 
 void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    // The picture view takes no focus, so a cell being edited would otherwise stay open and
-    // lose its typed text to the point written next.
+    // A cell edit still open here (a click that did not move the focus ends none) would lose its
+    // typed text to the point written next.
     ui->DataGrid->CommitEdit();
     if (ui->AxisSet->isChecked()) {
         ScaleClick(X, Y);
