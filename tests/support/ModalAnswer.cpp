@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -31,6 +32,11 @@ void AnswerNextModal(std::function<void(QWidget*)> action) {
         (*act)(modal);
     });
     timer->start();
+}
+
+void PressKeyIn(QWidget* window, int key) {
+    QWidget* focused = window->focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : window, Qt::Key(key));
 }
 
 void AcceptNextModal() {
