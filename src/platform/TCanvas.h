@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 
@@ -49,4 +50,8 @@ private:
     QColor penColor_{Qt::black};
     int penWidth_ = 1;
     QPoint penPos_{0, 0};
+    QImage ellipseStamp_;
+    QSize ellipseBox_;
+    QPen ellipsePen_;
+    QColor ellipseBrush_;
 };
