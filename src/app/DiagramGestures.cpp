@@ -24,7 +24,6 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -57,6 +56,9 @@ bool TakesText(const QWidget* widget) {
 
 void TDiagramForm::WireGestures() {
     setAcceptDrops(true);
+    // The edit boxes, the memo and a cell editor would take a dropped file's name as text: every
+    // drag of a file over the window comes here first.
+    qApp->installEventFilter(this);
     auto shortcut = [this](QKeyCombination keys, void (TDiagramForm::*handler)()) {
         auto* key = new QShortcut(QKeySequence(keys), this);
         connect(key, &QShortcut::activated, this, [this, handler] {
@@ -88,6 +90,24 @@ void TDiagramForm::WireGestures() {
             scrolled(ui->xAxis));
     connect(ui->ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             scrolled(ui->yAxis));
+}
+
+bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (widget == nullptr || widget->window() != this || DroppedFile(drag->mimeData()).isEmpty()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type == QEvent::Drop) {
+        dropEvent(drag);
+    } else {
+        drag->acceptProposedAction();
+    }
+    return true;
 }
 
 void TDiagramForm::dragEnterEvent(QDragEnterEvent* event) {
@@ -177,12 +197,8 @@ void TDiagramForm::MovePointer(int X, int Y) {
     X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
     Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
     ui->ScrollBox1->ensureVisible(X, Y, PointerMargin, PointerMargin);
+    // The system pointer is not warped along: its moves would come back later as pointer moves
+    // to older pixels and undo steps typed quickly.
     PaintBox1MouseMove(X, Y);
     Image1MouseMove(X, Y);
-    // The cursor's move comes back as a pointer move to the same pixel. On a screen scaled by a
-    // fraction it could come back one pixel off and undo the step, so there the cursor stays.
-    const qreal ratio = ui->PaintBox1->devicePixelRatioF();
-    if (ratio == std::round(ratio)) {
-        QCursor::setPos(ui->PaintBox1->mapToGlobal(QPoint(X, Y)));
-    }
 }

@@ -45,6 +45,10 @@ void TDiagramForm::yAxisPaint(TCanvas& canvas) {
     // A scrolled view moves the triangles with it: each stays beside its picture row.
     const int top = ui->ScrollBox1->Position().y();
     canvas.FillRect({0, 0, W, ui->yAxis->height()});
+    if (ui->ScrollBox1->Scrolls()) {
+        // Rows scrolled out of the view, or hidden behind a scroll bar, show no triangle.
+        canvas.SetClipRect({0, 0, W, ui->ScrollBox1->viewport()->height()});
+    }
     if (calibration.yMinPixel > 0) {
         const int r = calibration.yMinPixel - top;
         canvas.MoveTo(W - 7, r - 3);
@@ -66,6 +70,10 @@ void TDiagramForm::xAxisPaint(TCanvas& canvas) {
     // The ruler column over picture column 0, which a scrolled view moves to the left.
     const int S = ui->yAxis->width() - ui->ScrollBox1->Position().x();
     canvas.FillRect({0, 0, ui->xAxis->width(), H});
+    if (ui->ScrollBox1->Scrolls()) {
+        const int viewLeft = ui->yAxis->width();
+        canvas.SetClipRect({viewLeft, 0, viewLeft + ui->ScrollBox1->viewport()->width(), H});
+    }
     if (calibration.xMinPixel > 0) {
         const int c = S + calibration.xMinPixel;
         canvas.MoveTo(c - 3, H - 7);

@@ -31,6 +31,10 @@ void TCanvas::FillRect(const TRect& rect) {
                       brushColor_);
 }
 
+void TCanvas::SetClipRect(const TRect& rect) {
+    painter_.setClipRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
 void TCanvas::Draw(int x, int y, const TPicture& picture) {
     if (picture.Empty()) {
         return;

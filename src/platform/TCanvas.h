@@ -31,6 +31,8 @@ public:
     QPoint PenPos() const { return penPos_; }
 
     void FillRect(const TRect& rect);
+    // Limits what the following drawing calls paint to the rectangle.
+    void SetClipRect(const TRect& rect);
     // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing.
     void Draw(int x, int y, const TPicture& picture);
     // The picture stretched into the rectangle. Only the source pixels that land inside the

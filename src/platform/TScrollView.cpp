@@ -25,6 +25,10 @@ QPoint TScrollView::Position() const {
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
+bool TScrollView::Scrolls() const {
+    return horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
+}
+
 void TScrollView::SetPosition(QPoint position) {
     horizontalScrollBar()->setValue(position.x());
     verticalScrollBar()->setValue(position.y());

@@ -18,6 +18,8 @@ public:
     // The content pixel shown at the view's top-left corner: (0, 0) unless scrolled.
     QPoint Position() const;
     void SetPosition(QPoint position);
+    // True while the content does not fit and the view shows only part of it.
+    bool Scrolls() const;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

@@ -155,6 +155,44 @@ TEST_F(GesturesTest, ALargePictureScrollsWithItsRulersAndKeepsPicturePixelsAsCoo
     EXPECT_EQ(view().Position().y(), y);
 }
 
+TEST_F(GesturesTest, MarkersScrolledOutOfTheViewShowNoTriangle) {
+    LoadAndSettle(SavePicture(MakeLargePicture(3000, 2000), "large.bmp"));
+    SetMarker("xMin", 100, 0);
+    SetMarker("yMin", 0, 100);
+    view().SetPosition(QPoint(110, 110));
+    for (QWidget* ruler :
+         {static_cast<QWidget*>(form().xAxis), static_cast<QWidget*>(form().yAxis)}) {
+        const QImage image = Grab(ruler);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ASSERT_NE(image.pixelColor(x, y), QColor(Qt::black)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(GesturesTest, AFileDroppedOnATextBoxLoadsInsteadOfBeingTyped) {
+    const QString path = SaveChart(folder, "chart.bmp");
+    form().xmax->setText("10");
+    for (QWidget* target : {static_cast<QWidget*>(form().xmax), form().Memo1->viewport()}) {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        data->setText(QUrl::fromLocalFile(path).toString());
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents();
+        delete data;
+    }
+    EXPECT_EQ(form().xmax->text(), "10");
+    EXPECT_EQ(form().Memo1->toPlainText(), "");
+    ASSERT_NE(window->Picture(), nullptr);
+    EXPECT_EQ(window->Picture()->Width(), 400);
+}
+
 TEST_F(GesturesTest, APictureThatFitsShowsNoScrollBarAndTheViewAsBefore) {
     QImage image(500, 400, QImage::Format_RGB888);
     image.fill(QColor(0, 0, 200));
