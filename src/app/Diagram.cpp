@@ -3,6 +3,7 @@
 #include "ui_Diagram.h"
 
 #include "About.h"
+#include "TableUndo.h"
 
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
@@ -31,7 +32,9 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     ui->DataGrid->SetDefaultRowHeight(16);
     ui->DataGrid->SetColWidth(0, 74);
     ui->DataGrid->SetColWidth(1, 76);
+    tableUndo = std::make_unique<TableUndo>(*ui->DataGrid);
     WireEvents();
+    WireGestures();
 
     TApplication::SetHintHidePause(this, 5000);
     ui->DataGrid->SetCells(0, 0, QStringLiteral("x"));

@@ -18,6 +18,7 @@
 class TCanvas;
 class TPicture;
 class TColorDialog;
+class TableUndo;
 
 namespace Ui {
 class TDiagramForm;
@@ -62,12 +63,29 @@ public:
     void SaveButtonClick();
     void ClipboardButtonClick();
     void Image2DblClick();
+    // Gestures beyond the buttons: a picture file dropped on the window, a picture pasted with
+    // Ctrl+V, undo and redo of the table changes, the keyboard on the focused view.
+    void FormDropFile(const QString& fileName);
+    void PastePicture();
+    void UndoTableChange();
+    void RedoTableChange();
+    void DataGridDeleteKey();
+    bool PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void WireEvents();
+    void WireGestures();
+    // Replaces the picture with the file's; the view takes the picture's size where it is larger.
+    void LoadPictureFile(const QString& fileName);
+    void SizeViewToPicture();
+    // Moves the pointer over the view as a pointer move there would, and the mouse cursor along.
+    void MovePointer(int X, int Y);
     zelmora::AxisKinds Kinds() const;
     void ScaleClick(int X, int Y);
     void DataClick(int X, int Y);
@@ -88,6 +106,7 @@ private:
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog;
     std::unique_ptr<TColorDialog> ColorDialog1;
+    std::unique_ptr<TableUndo> tableUndo;
     // True while the table holds points changed since they were last saved or copied.
     bool pointsUnsaved = false;
 };

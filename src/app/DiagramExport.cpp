@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace {
 
@@ -62,6 +63,11 @@ void WriteWholeFile(const QString& path, const std::string& bytes) {
     // Unbuffered, so that every write error is seen here and not lost in the flush on commit.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (target.isFile() && target.isWritable()) {
+            // Rewriting in place empties the earlier file first: not without room for the new.
+            const QStorageInfo volume(target.absolutePath());
+            if (volume.isValid() && volume.bytesAvailable() < qint64(bytes.size())) {
+                ThrowNotWritable(path, QStringLiteral("nincs elég hely a lemezen"));
+            }
             WriteInPlace(path, bytes);
             return;
         }

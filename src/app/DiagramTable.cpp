@@ -4,6 +4,8 @@
 
 #include "ui_Diagram.h"
 
+#include "TableUndo.h"
+
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "platform/Locale.h"
@@ -18,17 +20,19 @@ void TDiagramForm::DataClick(int X, int Y) {
     if (!PixelToValue(X, Y, x, y)) {
         return;
     }
-    TStringGrid& grid = *ui->DataGrid;
-    int i = 1;
-    while (i < grid.RowCount() && !grid.Cells(0, i).isEmpty()) {
-        ++i;
-    }
-    if (i == grid.RowCount()) {
-        grid.SetRowCount(i + 1);
-    }
-    const char separator = DecimalSeparator();
-    grid.SetCells(0, i, QString::fromLatin1(zelmora::FormatValue(x, separator)));
-    grid.SetCells(1, i, QString::fromLatin1(zelmora::FormatValue(y, separator)));
+    tableUndo->Record(QStringLiteral("Pont felvétele"), [&] {
+        TStringGrid& grid = *ui->DataGrid;
+        int i = 1;
+        while (i < grid.RowCount() && !grid.Cells(0, i).isEmpty()) {
+            ++i;
+        }
+        if (i == grid.RowCount()) {
+            grid.SetRowCount(i + 1);
+        }
+        const char separator = DecimalSeparator();
+        grid.SetCells(0, i, QString::fromLatin1(zelmora::FormatValue(x, separator)));
+        grid.SetCells(1, i, QString::fromLatin1(zelmora::FormatValue(y, separator)));
+    });
 }
 
 void TDiagramForm::EraseButtonClick() {
@@ -37,10 +41,12 @@ void TDiagramForm::EraseButtonClick() {
             TApplication::MB_YESNO | TApplication::MB_ICONQUESTION) != TApplication::IDYES) {
         return;
     }
-    TStringGrid& grid = *ui->DataGrid;
-    grid.SetRowCount(2);
-    grid.SetCells(0, 1, QString());
-    grid.SetCells(1, 1, QString());
+    tableUndo->Record(QStringLiteral("Táblázat törlése"), [this] {
+        TStringGrid& grid = *ui->DataGrid;
+        grid.SetRowCount(2);
+        grid.SetCells(0, 1, QString());
+        grid.SetCells(1, 1, QString());
+    });
 }
 
 void TDiagramForm::ReadFitPoints() {

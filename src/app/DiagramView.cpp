@@ -22,9 +22,20 @@ void TDiagramForm::LoadButtonClick() {
     if (!OpenDialog1.Execute(this)) {
         return;
     }
+    LoadPictureFile(OpenDialog1.FileName());
+}
+
+void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
-    picture->LoadFromFile(OpenDialog1.FileName());
+    // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
+    SizeViewToPicture();
+    picture->LoadFromFile(fileName);
+    SizeViewToPicture();
     ui->PaintBox1->Invalidate();
+}
+
+void TDiagramForm::SizeViewToPicture() {
+    ui->ScrollBox1->SetContentSize(picture ? QSize(picture->Width(), picture->Height()) : QSize());
 }
 
 void TDiagramForm::Shape1MouseDown() {
@@ -53,7 +64,8 @@ void TDiagramForm::MagniGlassPaint(TCanvas& canvas) {
     const int H = ui->MagniGlass->height();
     canvas.SetBrushColor(Qt::white);
     canvas.FillRect({0, 0, W, H});
-    if (OpenDialog1.FileName().isEmpty()) {
+    // Until a picture file is chosen (or a picture pasted) the magnifier stays blank.
+    if (OpenDialog1.FileName().isEmpty() && !picture) {
         return;
     }
     const int halfW = W / 2;

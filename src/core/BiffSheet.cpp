@@ -1,9 +1,9 @@
 #include "core/BiffSheet.h"
 
+#include "core/NumberText.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <locale.h>
 
 namespace zelmora {
 
@@ -18,52 +18,6 @@ constexpr std::uint16_t kRecordEof = 0x000A;
 constexpr std::size_t kRowLimitOffset = 14;
 constexpr std::size_t kColumnLimitOffset = 18;
 constexpr std::size_t kMaxLabelBytes = 255;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Length of the longest prefix of the form [+-] digits [. digits] [(e|E) [+-] digits] with at
-// least one mantissa digit; 0 when there is none. Hexadecimal, "inf" and "nan" are not numbers.
-std::size_t DecimalPrefixLength(const std::string& text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            ++j;
-        }
-        if (j < text.size() && IsDigit(text[j])) {
-            while (j < text.size() && IsDigit(text[j])) {
-                ++j;
-            }
-            i = j;
-        }
-    }
-    return i;
-}
-
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return locale;
-}
 
 } // namespace
 
@@ -152,18 +106,7 @@ void BiffSheet::EndSheet() {
 }
 
 double BiffSheet::TextToNumber(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (!text.empty()) {
-        const char first = text.front();
-        if (first != '.' && first != '+' && first != '-' && !IsDigit(first)) {
-            return 0;
-        }
-    }
-    const std::string prefix = text.substr(0, DecimalPrefixLength(text));
-    if (prefix.empty()) {
-        return 0;
-    }
-    return strtod_l(prefix.c_str(), nullptr, CLocale());
+    return ReadNumber(std::move(text)).value_or(0.0);
 }
 
 } // namespace zelmora

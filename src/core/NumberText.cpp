@@ -117,12 +117,12 @@ std::string IntegerText(int value) {
 
 } // namespace
 
-double ParseNumber(std::string text) {
+std::optional<double> ReadNumber(std::string text) {
     std::replace(text.begin(), text.end(), ',', '.');
     if (!text.empty()) {
         const char first = text.front();
         if (!(first == '.' || first == '+' || first == '-' || IsDigit(first))) {
-            throw Exception("Hibás érték!");
+            return std::nullopt;
         }
     }
     const std::size_t length = DecimalPrefixLength(text);
@@ -131,6 +131,14 @@ double ParseNumber(std::string text) {
     }
     text.resize(length);
     return strtod_l(text.c_str(), nullptr, CLocale());
+}
+
+double ParseNumber(std::string text) {
+    const std::optional<double> number = ReadNumber(std::move(text));
+    if (!number) {
+        throw Exception("Hibás érték!");
+    }
+    return *number;
 }
 
 std::string FormatGeneral(long double value, int precision, char decimalSeparator) {

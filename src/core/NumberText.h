@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zelmora {
@@ -9,6 +10,9 @@ namespace zelmora {
 // independently of the process locale (0 when there is none). Throws Exception("Hibás érték!")
 // for a rejected text. The caller narrows the double when it stores a single.
 double ParseNumber(std::string text);
+
+// The same rule without the exception: nullopt for a text whose first character rejects it.
+std::optional<double> ReadNumber(std::string text);
 
 // The general number format with `precision` significant digits (at least one exponent digit),
 // rounding half away from zero from the value's 18 significant digits; fixed form for

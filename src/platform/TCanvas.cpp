@@ -31,6 +31,10 @@ void TCanvas::FillRect(const TRect& rect) {
                       brushColor_);
 }
 
+void TCanvas::SetClipRect(const TRect& rect) {
+    painter_.setClipRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
 void TCanvas::Draw(int x, int y, const TPicture& picture) {
     if (picture.Empty()) {
         return;
@@ -119,10 +123,28 @@ void TCanvas::PlotLineWithoutEnd(QPoint from, QPoint to) {
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    painter_.setPen(CurrentPen());
-    painter_.setBrush(brushColor_);
-    // The outline runs through the pixel centres of a box whose right and bottom edges are
-    // exclusive.
-    painter_.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
-    painter_.setBrush(Qt::NoBrush);
+    const QSize box(x2 - x1, y2 - y1);
+    if (box.width() <= 0 || box.height() <= 0) {
+        return;
+    }
+    // Many equal dots are drawn in a row (the points of a fit): the first one is rasterised into
+    // a stamp that the others copy, which is what the painter would draw at each integer offset.
+    const int margin = penWidth_;
+    if (ellipseStamp_.isNull() || ellipseBox_ != box || ellipsePen_ != CurrentPen() ||
+        ellipseBrush_ != brushColor_) {
+        ellipseBox_ = box;
+        ellipsePen_ = CurrentPen();
+        ellipseBrush_ = brushColor_;
+        ellipseStamp_ = QImage(box.width() + 2 * margin, box.height() + 2 * margin,
+                               QImage::Format_ARGB32_Premultiplied);
+        ellipseStamp_.fill(Qt::transparent);
+        QPainter stamp(&ellipseStamp_);
+        stamp.setRenderHint(QPainter::Antialiasing, false);
+        stamp.setPen(ellipsePen_);
+        stamp.setBrush(brushColor_);
+        // The outline runs through the pixel centres of a box whose right and bottom edges are
+        // exclusive.
+        stamp.drawEllipse(QRectF(margin + 0.5, margin + 0.5, box.width() - 1, box.height() - 1));
+    }
+    painter_.drawImage(x1 - margin, y1 - margin, ellipseStamp_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 
@@ -30,6 +31,8 @@ public:
     QPoint PenPos() const { return penPos_; }
 
     void FillRect(const TRect& rect);
+    // Limits what the following drawing calls paint to the rectangle.
+    void SetClipRect(const TRect& rect);
     // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing.
     void Draw(int x, int y, const TPicture& picture);
     // The picture stretched into the rectangle. Only the source pixels that land inside the
@@ -49,4 +52,8 @@ private:
     QColor penColor_{Qt::black};
     int penWidth_ = 1;
     QPoint penPos_{0, 0};
+    QImage ellipseStamp_;
+    QSize ellipseBox_;
+    QPen ellipsePen_;
+    QColor ellipseBrush_;
 };

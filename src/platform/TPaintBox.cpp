@@ -2,6 +2,7 @@
 
 #include "platform/TCanvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -48,4 +49,12 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
         const QPoint at = ClientPoint(event);
         onMouseMove_(event->modifiers(), at.x(), at.y());
     }
+}
+
+void TPaintBox::keyPressEvent(QKeyEvent* event) {
+    if (onKeyDown_ && onKeyDown_(event->key(), event->modifiers(), event->isAutoRepeat())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

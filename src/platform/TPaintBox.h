@@ -7,7 +7,8 @@
 class TCanvas;
 
 // A widget that lets its paint handler draw on a TCanvas and hands on its mouse events in client
-// coordinates. The canvas brush is the box's colour when the handler starts.
+// coordinates, and its key presses while it has the keyboard focus. The canvas brush is the box's
+// colour when the handler starts.
 class TPaintBox : public QWidget {
     Q_OBJECT
 public:
@@ -15,6 +16,8 @@ public:
     using MouseDownHandler =
         std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
     using MouseMoveHandler = std::function<void(Qt::KeyboardModifiers, int x, int y)>;
+    // Answers whether it used the key; an unused key goes on to the parent widgets.
+    using KeyDownHandler = std::function<bool(int key, Qt::KeyboardModifiers, bool autoRepeat)>;
 
     explicit TPaintBox(QWidget* parent = nullptr);
 
@@ -25,6 +28,7 @@ public:
     void SetOnPaint(PaintHandler handler) { onPaint_ = std::move(handler); }
     void SetOnMouseDown(MouseDownHandler handler) { onMouseDown_ = std::move(handler); }
     void SetOnMouseMove(MouseMoveHandler handler) { onMouseMove_ = std::move(handler); }
+    void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
 
     void Invalidate() { update(); }
 
@@ -32,10 +36,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QColor color_;
     PaintHandler onPaint_;
     MouseDownHandler onMouseDown_;
     MouseMoveHandler onMouseMove_;
+    KeyDownHandler onKeyDown_;
 };

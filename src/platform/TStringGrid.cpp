@@ -115,7 +115,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (event->key() == Qt::Key_Delete) {
-            ClearSelectedCells();
+            if (onDeleteKey_) {
+                onDeleteKey_();
+            } else {
+                ClearSelectedCells();
+            }
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTableWidget>
+#include <functional>
 
 // A text grid whose row 0 is the fixed header row (shown as the column headers) and whose rows
 // from 1 on are editable data rows. Cells(col, row) and RowCount count the header row.
@@ -27,6 +28,8 @@ public:
     void ClearSelectedCells();
     // Ends a cell edit in progress, keeping what was typed, as leaving the cell would.
     void CommitEdit();
+    // What the Delete key does outside editing; without a handler, ClearSelectedCells.
+    void SetOnDeleteKey(std::function<void()> handler) { onDeleteKey_ = std::move(handler); }
 
 signals:
     // A data cell's text changed, by the program or by the user.
@@ -37,4 +40,6 @@ protected:
 
 private:
     QTableWidgetItem* DataItem(int col, int row) const;
+
+    std::function<void()> onDeleteKey_;
 };

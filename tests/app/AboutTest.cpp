@@ -2,6 +2,8 @@
 #include "platform/Shell.h"
 #include "platform/VersionInfo.h"
 
+#include "support/ModalAnswer.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -16,27 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Calls answer with the modal window once it is up; call it before the code that runs the modal
-// loop.
-void AnswerModal(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
-}
-
-// A key typed into window goes to its focused control, as it would from the keyboard.
-void PressKey(QWidget* window, Qt::Key key) {
-    QWidget* focused = window->focusWidget();
-    QTest::keyClick(focused != nullptr ? focused : window, key);
-}
 
 struct Layout {
     const char* name;
@@ -182,9 +163,9 @@ TEST(AboutBox, UsageTextLineByLine) {
 TEST(AboutBox, EnterClosesAtOnceWithOk) {
     TAboutBox box(nullptr);
     QWidget* focusedOnOpen = nullptr;
-    AnswerModal([&](QWidget* modal) {
+    AnswerNextModal([&](QWidget* modal) {
         focusedOnOpen = modal->focusWidget();
-        PressKey(modal, Qt::Key_Return);
+        PressKeyIn(modal, Qt::Key_Return);
     });
     EXPECT_EQ(box.exec(), QDialog::Accepted);
     EXPECT_EQ(focusedOnOpen, box.OKButton);

@@ -1,5 +1,7 @@
 #include "AxleSelect.h"
 
+#include "support/ModalAnswer.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -8,27 +10,6 @@
 #include <utility>
 
 namespace {
-
-// Calls answer with the modal window once it is up; call it before the code that runs the modal
-// loop.
-void AnswerModal(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start();
-}
-
-// A key typed into window goes to its focused control, as it would from the keyboard.
-void PressKey(QWidget* window, Qt::Key key) {
-    QWidget* focused = window->focusWidget();
-    QTest::keyClick(focused != nullptr ? focused : window, key);
-}
 
 struct Layout {
     const char* name;
@@ -84,16 +65,16 @@ struct Answer {
 };
 
 const Answer answers[] = {
-    {"Enter", [](TAxleForm& form) { PressKey(&form, Qt::Key_Return); }, TAxleForm::mrOk, "xMin"},
+    {"Enter", [](TAxleForm& form) { PressKeyIn(&form, Qt::Key_Return); }, TAxleForm::mrOk, "xMin"},
     {"OK click", [](TAxleForm& form) { QTest::mouseClick(form.OKButton, Qt::LeftButton); },
      TAxleForm::mrOk, "xMin"},
     {"y Maximum, then Enter",
      [](TAxleForm& form) {
          QTest::mouseClick(form.yMax, Qt::LeftButton);
-         PressKey(&form, Qt::Key_Return);
+         PressKeyIn(&form, Qt::Key_Return);
      },
      TAxleForm::mrOk, "yMax"},
-    {"Escape", [](TAxleForm& form) { PressKey(&form, Qt::Key_Escape); }, TAxleForm::mrCancel,
+    {"Escape", [](TAxleForm& form) { PressKeyIn(&form, Qt::Key_Escape); }, TAxleForm::mrCancel,
      "xMin"},
     {"Elvet click",
      [](TAxleForm& form) {
@@ -109,7 +90,7 @@ TEST(AxleForm, ModalResultOfEachWayToClose) {
         SCOPED_TRACE(answer.name);
         TAxleForm form(nullptr);
         bool answered = false;
-        AnswerModal([&](QWidget* modal) {
+        AnswerNextModal([&](QWidget* modal) {
             answered = modal == &form;
             answer.act(form);
         });

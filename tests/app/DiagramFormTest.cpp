@@ -67,7 +67,8 @@ TEST_F(DiagramFormTest, LaysOutEveryComponentAsDesigned) {
         {"Panel2", 0, 0, 974, 600},
         {"xAxis", 1, 1, 972, 16},
         {"yAxis", 1, 17, 16, 582},
-        {"PaintBox1", 17, 17, 956, 582},
+        {"ScrollBox1", 17, 17, 956, 582},
+        {"PaintBox1", 0, 0, 956, 582}, // inside ScrollBox1, filling it while the picture fits
         {"Panel3", 1, 1, 224, 224},
         {"DataGrid", 1, 225, 224, 143},
         {"Panel4", 1, 368, 224, 231},
@@ -98,6 +99,7 @@ TEST_F(DiagramFormTest, LaysOutEveryComponentAsDesigned) {
         ASSERT_NE(widget, nullptr) << row.name;
         EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << row.name;
     }
+    EXPECT_EQ(form().PaintBox1->mapTo(form().Panel2, QPoint(0, 0)), QPoint(17, 17));
     EXPECT_EQ(form().DataGrid->columnWidth(0), 74);
     EXPECT_EQ(form().DataGrid->columnWidth(1), 76);
     EXPECT_EQ(form().PaintBox1->cursor().shape(), Qt::CrossCursor);

@@ -72,14 +72,20 @@ TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
          {double(0.2f), double(0.2f)}},
     };
     for (const Row& row : rows) {
-        SetPoints(row.points);
-        form().CoeffOrder->setChecked(row.descending);
-        Fit(1);
-        QStringList expected = row.memo;
-        const QString point = QString(QLocale().decimalPoint());
-        expected.replaceInStrings(".", point);
-        EXPECT_EQ(MemoLines(), expected);
-        EXPECT_EQ(ClipboardRow(), row.clipboard);
+        // With the point and with the comma of a Hungarian locale as the decimal separator.
+        for (const QLocale& locale :
+             {QLocale::c(), QLocale(QLocale::Hungarian, QLocale::Hungary)}) {
+            const QLocale before;
+            QLocale::setDefault(locale);
+            SetPoints(row.points);
+            form().CoeffOrder->setChecked(row.descending);
+            Fit(1);
+            QStringList expected = row.memo;
+            expected.replaceInStrings(".", locale.decimalPoint());
+            EXPECT_EQ(MemoLines(), expected) << locale.name().toStdString();
+            EXPECT_EQ(ClipboardRow(), row.clipboard);
+            QLocale::setDefault(before);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -32,6 +33,11 @@ void AnswerNextModal(std::function<void(QWidget*)> action) {
         timer->deleteLater();
     });
     timer->start();
+}
+
+void PressKeyIn(QWidget* window, int key) {
+    QWidget* focused = window->focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : window, Qt::Key(key));
 }
 
 void AcceptNextModal() {

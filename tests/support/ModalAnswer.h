@@ -9,6 +9,9 @@ class QWidget;
 // code under test waits in its nested event loop. The action receives the modal widget.
 void AnswerNextModal(std::function<void(QWidget*)> action);
 
+// A key typed into window goes to its focused control, as it would from the keyboard.
+void PressKeyIn(QWidget* window, int key);
+
 // Common answers.
 void AcceptNextModal();                           // presses the default button (Enter)
 void RejectNextModal();                           // Escape

@@ -1,0 +1,204 @@
+// Gestures beyond the buttons: a picture file dropped on the window, a pasted picture, undo and
+// redo of the table changes, the keyboard on the picture view, and the scrolled view of a picture
+// larger than the view.
+
+#include "Diagram.h"
+
+#include "ui_Diagram.h"
+
+#include "TableUndo.h"
+#include "platform/TApplication.h"
+#include "platform/TPicture.h"
+#include "platform/TScrollView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+constexpr int PointerStep = 1;
+constexpr int PointerShiftStep = 10;
+// How far from the view's edge the view scrolls to keep a pointer moved by the keyboard in sight.
+constexpr int PointerMargin = 20;
+
+// The first local file among dragged links; empty when there is none.
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+
+// The edit boxes, the coefficient list and the grid's cell editor keep their own undo and paste.
+bool TakesText(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr;
+}
+
+} // namespace
+
+void TDiagramForm::WireGestures() {
+    setAcceptDrops(true);
+    // The edit boxes, the memo and a cell editor would take a dropped file's name as text: every
+    // drag of a file over the window comes here first.
+    qApp->installEventFilter(this);
+    auto shortcut = [this](QKeyCombination keys, void (TDiagramForm::*handler)()) {
+        auto* key = new QShortcut(QKeySequence(keys), this);
+        connect(key, &QShortcut::activated, this, [this, handler] {
+            TApplication::Guarded(this, [this, handler] { (this->*handler)(); });
+        });
+    };
+    shortcut(Qt::CTRL | Qt::Key_V, &TDiagramForm::PastePicture);
+    shortcut(Qt::CTRL | Qt::Key_Z, &TDiagramForm::UndoTableChange);
+    shortcut(Qt::CTRL | Qt::Key_Y, &TDiagramForm::RedoTableChange);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TDiagramForm::RedoTableChange);
+    ui->DataGrid->SetOnDeleteKey([this] { DataGridDeleteKey(); });
+    ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
+        return PaintBox1KeyDown(key, shift, autoRepeat);
+    });
+
+    // A scroll moves the picture under a pointer that stands still: the rulers follow the
+    // picture, and the magnifier and the readout the pixel now under the pointer.
+    auto scrolled = [this](TPaintBox* ruler) {
+        return [this, ruler] {
+            ruler->Invalidate();
+            if (ui->PaintBox1->underMouse()) {
+                const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
+                PaintBox1MouseMove(at.x(), at.y());
+                Image1MouseMove(at.x(), at.y());
+            }
+        };
+    };
+    connect(ui->ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            scrolled(ui->xAxis));
+    connect(ui->ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            scrolled(ui->yAxis));
+}
+
+bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (widget == nullptr || widget->window() != this || DroppedFile(drag->mimeData()).isEmpty()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (type == QEvent::Drop) {
+        dropEvent(drag);
+    } else {
+        drag->acceptProposedAction();
+    }
+    return true;
+}
+
+void TDiagramForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TDiagramForm::dropEvent(QDropEvent* event) {
+    const QString fileName = DroppedFile(event->mimeData());
+    if (fileName.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Loaded once the drop has been answered, so that an error box does not keep the program the
+    // file came from waiting.
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { TApplication::Guarded(this, [&] { FormDropFile(fileName); }); },
+        Qt::QueuedConnection);
+}
+
+void TDiagramForm::FormDropFile(const QString& fileName) {
+    OpenDialog1.SetFileName(fileName);
+    LoadPictureFile(OpenDialog1.FileName());
+}
+
+void TDiagramForm::PastePicture() {
+    const QWidget* focus = QApplication::focusWidget();
+    if (TakesText(focus) || focus == ui->DataGrid) {
+        return;
+    }
+    const QImage image = QApplication::clipboard()->image();
+    if (image.isNull()) {
+        return;
+    }
+    picture = std::make_unique<TPicture>();
+    picture->Assign(image);
+    SizeViewToPicture();
+    ui->PaintBox1->Invalidate();
+}
+
+void TDiagramForm::UndoTableChange() {
+    if (!TakesText(QApplication::focusWidget())) {
+        tableUndo->Undo();
+    }
+}
+
+void TDiagramForm::RedoTableChange() {
+    if (!TakesText(QApplication::focusWidget())) {
+        tableUndo->Redo();
+    }
+}
+
+void TDiagramForm::DataGridDeleteKey() {
+    tableUndo->Record(QStringLiteral("Cellák törlése"),
+                      [this] { ui->DataGrid->ClearSelectedCells(); });
+}
+
+bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
+    const int step = shift & Qt::ShiftModifier ? PointerShiftStep : PointerStep;
+    switch (key) {
+    case Qt::Key_Left:
+        MovePointer(mouseX - step, mouseY);
+        return true;
+    case Qt::Key_Right:
+        MovePointer(mouseX + step, mouseY);
+        return true;
+    case Qt::Key_Up:
+        MovePointer(mouseX, mouseY - step);
+        return true;
+    case Qt::Key_Down:
+        MovePointer(mouseX, mouseY + step);
+        return true;
+    case Qt::Key_Space:
+        // A held key would click again with every repeat.
+        if (!autoRepeat) {
+            TApplication::Guarded(this,
+                                  [&] { Image1MouseDown(Qt::LeftButton, shift, mouseX, mouseY); });
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDiagramForm::MovePointer(int X, int Y) {
+    X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
+    Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
+    ui->ScrollBox1->ensureVisible(X, Y, PointerMargin, PointerMargin);
+    // The system pointer is not warped along: its moves would come back later as pointer moves
+    // to older pixels and undo steps typed quickly.
+    PaintBox1MouseMove(X, Y);
+    Image1MouseMove(X, Y);
+}

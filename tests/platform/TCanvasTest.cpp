@@ -1,0 +1,89 @@
+#include "platform/TCanvas.h"
+#include "platform/TPicture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Blank(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+bool Black(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y) == QColor(Qt::black);
+}
+
+TEST(TCanvas, LinesLeaveOutTheirEndPixelInEveryDirection) {
+    const QPoint ends[] = {{9, 5}, {1, 5}, {5, 9}, {5, 1}, {9, 9}, {1, 1}, {9, 1}, {1, 9}, {8, 2}};
+    for (const QPoint end : ends) {
+        QImage image = Blank(11, 11);
+        {
+            QPainter painter(&image);
+            TCanvas canvas(painter);
+            canvas.MoveTo(5, 5);
+            canvas.LineTo(end.x(), end.y());
+            EXPECT_EQ(canvas.PenPos(), end);
+        }
+        EXPECT_TRUE(Black(image, 5, 5)) << end.x() << "," << end.y();
+        EXPECT_FALSE(Black(image, end.x(), end.y())) << end.x() << "," << end.y();
+        int drawn = 0;
+        for (int y = 0; y < 11; ++y) {
+            for (int x = 0; x < 11; ++x) {
+                drawn += Black(image, x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(drawn, std::max(std::abs(end.x() - 5), std::abs(end.y() - 5)));
+    }
+}
+
+TEST(TCanvas, EllipsesAreTheSameDotWhereverTheyAreDrawn) {
+    QImage image = Blank(40, 20);
+    {
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        canvas.SetPenColor(Qt::black);
+        canvas.SetBrushColor(Qt::black);
+        canvas.Ellipse(2, 3, 9, 10);
+        canvas.Ellipse(21, 5, 28, 12);
+    }
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            ASSERT_EQ(Black(image, 1 + x, 2 + y), Black(image, 20 + x, 4 + y)) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(Black(image, 5, 6));   // the centre of the 7 x 7 box
+    EXPECT_TRUE(Black(image, 2, 6));   // its left edge
+    EXPECT_FALSE(Black(image, 9, 6));  // the right edge is outside the box
+    EXPECT_FALSE(Black(image, 2, 3));  // a corner is outside the ellipse
+    EXPECT_FALSE(Black(image, 5, 10)); // the bottom edge is outside the box
+}
+
+TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
+    QImage source(4, 4, QImage::Format_RGB888);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            source.setPixelColor(x, y, QColor(60 * x, 60 * y, 0));
+        }
+    }
+    TPicture picture;
+    picture.Assign(source);
+    QImage image = Blank(6, 6);
+    {
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        canvas.StretchDraw({-3, -1, 5, 7}, picture); // twice enlarged, shifted up and left
+    }
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const QColor expected =
+                x < 5 && y < 7 ? source.pixelColor((x + 3) / 2, (y + 1) / 2) : QColor(Qt::white);
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
