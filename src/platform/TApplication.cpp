@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -73,6 +75,8 @@ void TApplication::ShowException(QWidget* parent, const std::exception& error) {
 void TApplication::Guarded(QWidget* parent, const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        ShowException(parent, std::runtime_error("Nincs elég memória a művelethez."));
     } catch (const std::exception& error) {
         ShowException(parent, error);
     } catch (...) {
