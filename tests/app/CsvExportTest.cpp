@@ -91,25 +91,6 @@ protected:
         ChooseFileInNextDialog(path);
         QTest::mouseClick(form().SaveButton, Qt::LeftButton);
     }
-    // The same with the whole path typed into the dialog's name field, as a user names a file
-    // in a folder that does not exist (selecting it would not leave the dialog's folder).
-    void SaveAsTyped(const QString& path) {
-        AnswerNextModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (name == nullptr) {
-                modal->close();
-                return;
-            }
-            // A file still selected in the lists (the last one saved) would win over the name.
-            for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
-                view->clearSelection();
-            }
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        QTest::mouseClick(form().SaveButton, Qt::LeftButton);
-    }
     // Saves where the file cannot be written: exactly one error box names the file and gives
     // the system's reason, the text of error (any reason when error is 0).
     void ExpectNotWritable(const QString& path, int error) {

@@ -1,6 +1,7 @@
 #include "app/WindowFixture.h"
 #include "platform/TPicture.h"
 #include "support/ModalAnswer.h"
+#include "support/ProcessStatus.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
@@ -75,19 +76,6 @@ bool Near(QRgb got, QRgb expected, int tolerance) {
     return std::abs(qRed(got) - qRed(expected)) <= tolerance &&
            std::abs(qGreen(got) - qGreen(expected)) <= tolerance &&
            std::abs(qBlue(got) - qBlue(expected)) <= tolerance;
-}
-
-// Resident and peak resident memory of this process in KiB, from /proc/self/status.
-long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::stol(line.substr(key.size()));
-        }
-    }
-    return -1;
 }
 
 // Sets the peak (VmHWM) back to the present resident size.

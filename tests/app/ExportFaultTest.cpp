@@ -48,25 +48,6 @@ protected:
         EXPECT_EQ(Cell(1, 3), "6,75");
     }
 
-    // Saves with the whole path typed into the dialog's name field, the way a user names a file
-    // in a folder the dialog cannot show.
-    void SaveAsTyped(const QString& path) {
-        AnswerNextModal([path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (name == nullptr) {
-                modal->close();
-                return;
-            }
-            for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
-                view->clearSelection();
-            }
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        QTest::mouseClick(form().SaveButton, Qt::LeftButton);
-    }
-
     // The points are still marked unsaved: closing asks, and "Nem" keeps the window open.
     void ExpectClosingStillAsks() {
         PressButtonOfNextModal("Nem");

@@ -293,24 +293,13 @@ TEST_F(GesturesTest, CtrlVLoadsAPastedPictureUnlessATextBoxOrTheTableHasTheFocus
 
 class TableUndoTest : public GesturesTest {
 protected:
-    // As in the point table tests: pixel (100 + 10a, 200 - 10b) is the point (a, b).
-    void Calibrate() {
-        SetMarker("xMin", 100, 0);
-        SetMarker("xMax", 200, 0);
-        SetMarker("yMin", 0, 200);
-        SetMarker("yMax", 0, 100);
-        form().xmax->setText("10");
-        form().ymax->setText("10");
-        form().DataSet->setChecked(true);
-    }
-    void ClickPoint(int a, int b) { ClickView(100 + 10 * a, 200 - 10 * b); }
     void Undo() { Key(form().LoadButton, Qt::Key_Z, Qt::ControlModifier); }
     void Redo() { Key(form().LoadButton, Qt::Key_Y, Qt::ControlModifier); }
     int Rows() { return form().DataGrid->RowCount(); }
 };
 
 TEST_F(TableUndoTest, UndoAndRedoStepThroughDataClicks) {
-    Calibrate();
+    CalibrateTenByTen();
     ClickPoint(1, 2);
     ClickPoint(3, 4);
     ClickPoint(5, 6);
@@ -349,7 +338,7 @@ TEST_F(TableUndoTest, UndoAndRedoStepThroughDataClicks) {
 }
 
 TEST_F(TableUndoTest, AnUndoneEraseOrDeleteBringsBackEveryCell) {
-    Calibrate();
+    CalibrateTenByTen();
     for (int a = 0; a < 10; ++a) {
         ClickPoint(a, 10 - a);
     }

@@ -11,20 +11,6 @@ namespace {
 
 class PointTableTest : public WindowTest {
 protected:
-    // Columns 100..200 are x 0..10, rows 200..100 are y 0..10, so pixel (100 + 10a, 200 - 10b)
-    // is the point (a, b).
-    void Calibrate() {
-        SetMarker("xMin", 100, 0);
-        SetMarker("xMax", 200, 0);
-        SetMarker("yMin", 0, 200);
-        SetMarker("yMax", 0, 100);
-        form().xmin->setText("0");
-        form().xmax->setText("10");
-        form().ymin->setText("0");
-        form().ymax->setText("10");
-        form().DataSet->setChecked(true);
-    }
-    void ClickPoint(int a, int b) { ClickView(100 + 10 * a, 200 - 10 * b); }
     void ExpectRow(int row, const char* x, const char* y) {
         EXPECT_EQ(Cell(0, row), x) << "row " << row;
         EXPECT_EQ(Cell(1, row), y) << "row " << row;
@@ -32,7 +18,7 @@ protected:
 };
 
 TEST_F(PointTableTest, DataClicksFillTheFirstFreeRowAndGrowByOne) {
-    Calibrate();
+    CalibrateTenByTen();
     ClickPoint(1, 2);
     EXPECT_EQ(form().DataGrid->RowCount(), 2);
     ExpectRow(1, "1", "2");
@@ -58,7 +44,7 @@ TEST_F(PointTableTest, DataClicksFillTheFirstFreeRowAndGrowByOne) {
 }
 
 TEST_F(PointTableTest, ClicksInScaleEntryOrWithoutCalibrationNeverTouchTheTable) {
-    Calibrate();
+    CalibrateTenByTen();
     form().xmax->setText("0"); // equal x values: not usable
     ClickPoint(1, 1);
     ExpectRow(1, "", "");
@@ -71,7 +57,7 @@ TEST_F(PointTableTest, ClicksInScaleEntryOrWithoutCalibrationNeverTouchTheTable)
 }
 
 TEST_F(PointTableTest, EraseAsksAndOnYesLeavesTheHeaderAndOneEmptyRow) {
-    Calibrate();
+    CalibrateTenByTen();
     for (int a = 0; a < 10; ++a) {
         ClickPoint(a, 1);
     }
@@ -97,7 +83,7 @@ TEST_F(PointTableTest, EraseAsksAndOnYesLeavesTheHeaderAndOneEmptyRow) {
 }
 
 TEST_F(PointTableTest, DeleteClearsTheSelectedCellsAndCtrlCCopiesThemAsText) {
-    Calibrate();
+    CalibrateTenByTen();
     ClickPoint(1, 2);
     ClickPoint(3, 4);
     ClickPoint(5, 6);
@@ -137,7 +123,7 @@ TEST_F(PointTableTest, TypingReplacesACellAndEscapeCancelsAnEdit) {
 }
 
 TEST_F(PointTableTest, AClickOnThePictureKeepsTheTextBeingTyped) {
-    Calibrate();
+    CalibrateTenByTen();
     TStringGrid& grid = *form().DataGrid;
     grid.setFocus();
     grid.setCurrentCell(0, 0);
@@ -153,7 +139,7 @@ TEST_F(PointTableTest, ClosingWithUnsavedPointsAsksFirst) {
     EXPECT_TRUE(window->close());
     window->show();
 
-    Calibrate();
+    CalibrateTenByTen();
     ClickPoint(1, 1);
     PressButtonOfNextModal("Nem");
     EXPECT_FALSE(window->close());

@@ -3,7 +3,10 @@
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -57,6 +60,35 @@ void WindowTest::SetMarker(const char* choice, int x, int y) {
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     ClickView(x, y);
+}
+
+void WindowTest::CalibrateTenByTen() {
+    SetMarker("xMin", 100, 0);
+    SetMarker("xMax", 200, 0);
+    SetMarker("yMin", 0, 200);
+    SetMarker("yMax", 0, 100);
+    form().xmin->setText("0");
+    form().xmax->setText("10");
+    form().ymin->setText("0");
+    form().ymax->setText("10");
+    form().DataSet->setChecked(true);
+}
+
+void WindowTest::SaveAsTyped(const QString& path) {
+    AnswerNextModal([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (name == nullptr) {
+            modal->close();
+            return;
+        }
+        for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+            view->clearSelection();
+        }
+        name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(form().SaveButton, Qt::LeftButton);
 }
 
 QImage WindowTest::Grab(QWidget* widget) {

@@ -25,6 +25,14 @@ protected:
     // What a paint box shows now.
     QImage Grab(QWidget* widget);
     QString Cell(int col, int row);
+    // Data entry on a calibration where columns 100..200 are x 0..10 and rows 200..100 are
+    // y 0..10, so that ClickPoint(a, b) clicks pixel (100 + 10a, 200 - 10b), the point (a, b).
+    void CalibrateTenByTen();
+    void ClickPoint(int a, int b) { ClickView(100 + 10 * a, 200 - 10 * b); }
+    // Saves through the real save dialog with the whole path typed into its name field, the way
+    // a user names a file in a folder the dialog cannot show (a file still selected in its lists
+    // would win over the typed name, so the lists are cleared first).
+    void SaveAsTyped(const QString& path);
 
     std::unique_ptr<TDiagramForm> window;
     QTemporaryDir folder;

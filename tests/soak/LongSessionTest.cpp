@@ -4,6 +4,7 @@
 #include "app/WindowFixture.h"
 #include "platform/TPicture.h"
 #include "support/ModalAnswer.h"
+#include "support/ProcessStatus.h"
 #include "ui_Diagram.h"
 
 #include <QCoreApplication>
@@ -18,18 +19,6 @@
 #include <string>
 
 namespace {
-
-long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::stol(line.substr(key.size()));
-        }
-    }
-    return -1;
-}
 
 // The heap the program holds now, not counting what the allocator keeps for reuse.
 long HeapInUseKiB() {
