@@ -28,6 +28,19 @@ void MakePoints(std::vector<float>& x, std::vector<float>& y) {
     }
 }
 
+// The point table holding the points, one a row.
+void FillTable(TDiagramForm& window) {
+    std::vector<float> x;
+    std::vector<float> y;
+    MakePoints(x, y);
+    TStringGrid& grid = *window.Form().DataGrid;
+    grid.SetRowCount(PointCount + 1);
+    for (int i = 0; i < PointCount; ++i) {
+        grid.SetCells(0, i + 1, QString::number(x[i]));
+        grid.SetCells(1, i + 1, QString::number(y[i]));
+    }
+}
+
 // A scale click with the scale point dialog answered: choice is its radio button's name.
 void SetMarker(TDiagramForm& window, const char* choice, int x, int y) {
     QTimer timer;
@@ -56,15 +69,7 @@ void BM_FitDegree6_10000Points(benchmark::State& state) {
 // The whole handler: reading 10 000 table rows, the fit, the memo and the clipboard row.
 void BM_FitButton_10000Rows(benchmark::State& state) {
     TDiagramForm window;
-    std::vector<float> x;
-    std::vector<float> y;
-    MakePoints(x, y);
-    TStringGrid& grid = *window.Form().DataGrid;
-    grid.SetRowCount(PointCount + 1);
-    for (int i = 0; i < PointCount; ++i) {
-        grid.SetCells(0, i + 1, QString::number(x[i]));
-        grid.SetCells(1, i + 1, QString::number(y[i]));
-    }
+    FillTable(window);
     window.Form().PolinomDegree->setCurrentIndex(5);
     for (auto _ : state) {
         window.CreateFunctionButtonClick();
@@ -74,15 +79,7 @@ void BM_FitButton_10000Rows(benchmark::State& state) {
 void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
     TDiagramForm window;
     window.show();
-    std::vector<float> x;
-    std::vector<float> y;
-    MakePoints(x, y);
-    TStringGrid& grid = *window.Form().DataGrid;
-    grid.SetRowCount(PointCount + 1);
-    for (int i = 0; i < PointCount; ++i) {
-        grid.SetCells(0, i + 1, QString::number(x[i]));
-        grid.SetCells(1, i + 1, QString::number(y[i]));
-    }
+    FillTable(window);
     SetMarker(window, "xMin", 80, 0);
     SetMarker(window, "xMax", 830, 0);
     SetMarker(window, "yMin", 0, 490);
