@@ -46,7 +46,6 @@ public:
     bool ScaleIsValid();
     bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
     bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
-    float EvaluatePolynomial(float x) const;
 
     // Handlers.
     void LoadButtonClick();
@@ -84,7 +83,7 @@ private:
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
     void LoadPictureFile(const QString& fileName);
     void SizeViewToPicture();
-    // Moves the pointer over the view as a pointer move there would, and the mouse cursor along.
+    // Moves the pointer over the view as a pointer move there would.
     void MovePointer(int X, int Y);
     zelmora::AxisKinds Kinds() const;
     void ScaleClick(int X, int Y);

@@ -22,10 +22,6 @@ constexpr int CoefficientDigits = 6;
 
 } // namespace
 
-float TDiagramForm::EvaluatePolynomial(float x) const {
-    return zelmora::EvaluatePolynomial(coefficients, x);
-}
-
 void TDiagramForm::CreateFunctionButtonClick() {
     ReadFitPoints();
     const std::size_t n = fitX.size();

@@ -20,8 +20,6 @@ public:
     void Record(const QString& text, const std::function<void()>& change);
     void Undo() { stack_.undo(); }
     void Redo() { stack_.redo(); }
-    bool CanUndo() const { return stack_.canUndo(); }
-    bool CanRedo() const { return stack_.canRedo(); }
 
 private:
     TStringGrid& grid_;
