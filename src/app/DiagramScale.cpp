@@ -40,6 +40,36 @@ void TDiagramForm::ScaleClick(int X, int Y) {
     }
 }
 
+namespace {
+
+// The two marker sizes: the base this many pixels in from the ruler's edge next to the picture,
+// and reaching this many pixels either side of the marker's position.
+struct MarkerSize {
+    int depth;
+    int half;
+};
+constexpr MarkerSize MinimumMarker{7, 3};
+constexpr MarkerSize MaximumMarker{10, 5};
+
+// The closed outline of a marker triangle at `position` along the ruler, its tip on the last
+// pixel line before `edge` (the ruler's side next to the picture). Along x the ruler runs
+// left to right and the tip points down; otherwise it runs top to bottom and the tip points
+// right.
+void DrawMarker(TCanvas& canvas, bool alongX, int position, int edge, MarkerSize size) {
+    auto at = [alongX](int along, int across) {
+        return alongX ? QPoint(along, across) : QPoint(across, along);
+    };
+    const QPoint corners[] = {at(position - size.half, edge - size.depth),
+                              at(position + size.half, edge - size.depth), at(position, edge - 1),
+                              at(position - size.half, edge - size.depth)};
+    canvas.MoveTo(corners[0].x(), corners[0].y());
+    for (int i = 1; i < 4; ++i) {
+        canvas.LineTo(corners[i].x(), corners[i].y());
+    }
+}
+
+} // namespace
+
 void TDiagramForm::yAxisPaint(TCanvas& canvas) {
     const int W = ui->yAxis->width();
     // A scrolled view moves the triangles with it: each stays beside its picture row.
@@ -50,18 +80,10 @@ void TDiagramForm::yAxisPaint(TCanvas& canvas) {
         canvas.SetClipRect({0, 0, W, ui->ScrollBox1->viewport()->height()});
     }
     if (calibration.yMinPixel > 0) {
-        const int r = calibration.yMinPixel - top;
-        canvas.MoveTo(W - 7, r - 3);
-        canvas.LineTo(W - 7, r + 3);
-        canvas.LineTo(W - 1, r);
-        canvas.LineTo(W - 7, r - 3);
+        DrawMarker(canvas, false, calibration.yMinPixel - top, W, MinimumMarker);
     }
     if (calibration.yMaxPixel > 0) {
-        const int r = calibration.yMaxPixel - top;
-        canvas.MoveTo(W - 10, r - 5);
-        canvas.LineTo(W - 10, r + 5);
-        canvas.LineTo(W - 1, r);
-        canvas.LineTo(W - 10, r - 5);
+        DrawMarker(canvas, false, calibration.yMaxPixel - top, W, MaximumMarker);
     }
 }
 
@@ -75,17 +97,9 @@ void TDiagramForm::xAxisPaint(TCanvas& canvas) {
         canvas.SetClipRect({viewLeft, 0, viewLeft + ui->ScrollBox1->viewport()->width(), H});
     }
     if (calibration.xMinPixel > 0) {
-        const int c = S + calibration.xMinPixel;
-        canvas.MoveTo(c - 3, H - 7);
-        canvas.LineTo(c + 3, H - 7);
-        canvas.LineTo(c, H - 1);
-        canvas.LineTo(c - 3, H - 7);
+        DrawMarker(canvas, true, S + calibration.xMinPixel, H, MinimumMarker);
     }
     if (calibration.xMaxPixel > 0) {
-        const int c = S + calibration.xMaxPixel;
-        canvas.MoveTo(c - 5, H - 10);
-        canvas.LineTo(c + 5, H - 10);
-        canvas.LineTo(c, H - 1);
-        canvas.LineTo(c - 5, H - 10);
+        DrawMarker(canvas, true, S + calibration.xMaxPixel, H, MaximumMarker);
     }
 }
