@@ -1,5 +1,7 @@
 #include "ClipboardStream.h"
 
+#include "PointTable.h"
+
 #include "core/CheckedMath.h"
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
@@ -94,7 +96,8 @@ int TClipboardStream::WriteGrid(const TStringGrid& grid) {
     return dataRows - copied;
 }
 
-bool TClipboardStream::CopyGrid(const TStringGrid& grid) {
+bool TClipboardStream::CopyGrid(const PointTable& table) {
+    const TStringGrid& grid = table.Grid();
     const int leftOut = WriteGrid(grid);
     const bool placed = CopyToClipboard();
     if (placed && leftOut > 0) {

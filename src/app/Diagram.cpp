@@ -3,7 +3,7 @@
 #include "ui_Diagram.h"
 
 #include "About.h"
-#include "TableUndo.h"
+#include "PointTable.h"
 
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
@@ -32,7 +32,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     ui->DataGrid->SetDefaultRowHeight(16);
     ui->DataGrid->SetColWidth(0, 74);
     ui->DataGrid->SetColWidth(1, 76);
-    tableUndo = std::make_unique<TableUndo>(*ui->DataGrid);
+    pointTable = std::make_unique<PointTable>(*ui->DataGrid);
     WireEvents();
     WireGestures();
 
@@ -71,7 +71,6 @@ void TDiagramForm::WireEvents() {
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
             TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, X, Y); });
         });
-    connect(ui->DataGrid, &TStringGrid::CellsChanged, this, [this] { pointsUnsaved = true; });
 }
 
 zelmora::AxisKinds TDiagramForm::Kinds() const {
@@ -101,11 +100,7 @@ void TDiagramForm::Image2DblClick() {
 
 void TDiagramForm::closeEvent(QCloseEvent* event) {
     ui->DataGrid->CommitEdit();
-    bool hasPoints = false;
-    for (int r = 1; r < ui->DataGrid->RowCount() && !hasPoints; ++r) {
-        hasPoints = !ui->DataGrid->Cells(0, r).isEmpty() || !ui->DataGrid->Cells(1, r).isEmpty();
-    }
-    if (pointsUnsaved && hasPoints &&
+    if (pointTable->HasUnsavedPoints() &&
         TApplication::MessageBox(
             this, QStringLiteral("A táblázatban mentetlen pontok vannak. Biztosan kilép?"),
             windowTitle(),

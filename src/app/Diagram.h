@@ -18,7 +18,7 @@
 class TCanvas;
 class TPicture;
 class TColorDialog;
-class TableUndo;
+class PointTable;
 
 namespace Ui {
 class TDiagramForm;
@@ -88,9 +88,6 @@ private:
     zelmora::AxisKinds Kinds() const;
     void ScaleClick(int X, int Y);
     void DataClick(int X, int Y);
-    // The fit reads its points from the table this way: rows with an empty text are skipped, the
-    // first rejected text throws with the points before it kept in fitX and fitY.
-    void ReadFitPoints();
     // The fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
 
@@ -105,7 +102,5 @@ private:
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog;
     std::unique_ptr<TColorDialog> ColorDialog1;
-    std::unique_ptr<TableUndo> tableUndo;
-    // True while the table holds points changed since they were last saved or copied.
-    bool pointsUnsaved = false;
+    std::unique_ptr<PointTable> pointTable;
 };

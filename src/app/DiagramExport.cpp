@@ -5,9 +5,10 @@
 #include "ui_Diagram.h"
 
 #include "ClipboardStream.h"
+#include "PointTable.h"
+
 #include "core/CsvWriter.h"
 #include "core/Exception.h"
-#include "platform/Locale.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,18 +90,15 @@ void TDiagramForm::SaveButtonClick() {
     if (!SaveDialog.Execute(this)) {
         return;
     }
-    const TStringGrid& grid = *ui->DataGrid;
-    const std::string bytes = zelmora::CsvBytes(
-        grid.RowCount(), grid.ColCount(), [&grid, codePage = AnsiCodePage()](int col, int row) {
-            return ToAnsi(grid.Cells(col, row), codePage);
-        });
-    WriteWholeFile(SaveDialog.FileName(), bytes);
-    pointsUnsaved = false;
+    WriteWholeFile(
+        SaveDialog.FileName(),
+        zelmora::CsvBytes(pointTable->RowCount(), pointTable->ColCount(), pointTable->AnsiCells()));
+    pointTable->MarkSaved();
 }
 
 void TDiagramForm::ClipboardButtonClick() {
     TClipboardStream stream;
-    if (stream.CopyGrid(*ui->DataGrid)) {
-        pointsUnsaved = false;
+    if (stream.CopyGrid(*pointTable)) {
+        pointTable->MarkSaved();
     }
 }

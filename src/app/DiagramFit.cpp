@@ -5,6 +5,7 @@
 #include "ui_Diagram.h"
 
 #include "ClipboardStream.h"
+#include "PointTable.h"
 #include "core/Exception.h"
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
@@ -23,7 +24,7 @@ constexpr int CoefficientDigits = 6;
 } // namespace
 
 void TDiagramForm::CreateFunctionButtonClick() {
-    ReadFitPoints();
+    pointTable->ReadFitPoints(fitX, fitY);
     const std::size_t n = fitX.size();
     const int degree = ui->PolinomDegree->currentIndex() + 1;
     const std::size_t m = std::size_t(degree) + 1;

@@ -6,7 +6,7 @@
 
 #include "ui_Diagram.h"
 
-#include "TableUndo.h"
+#include "PointTable.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
 #include "platform/TScrollView.h"
@@ -151,19 +151,18 @@ void TDiagramForm::PastePicture() {
 
 void TDiagramForm::UndoTableChange() {
     if (!TakesText(QApplication::focusWidget())) {
-        tableUndo->Undo();
+        pointTable->Undo();
     }
 }
 
 void TDiagramForm::RedoTableChange() {
     if (!TakesText(QApplication::focusWidget())) {
-        tableUndo->Redo();
+        pointTable->Redo();
     }
 }
 
 void TDiagramForm::DataGridDeleteKey() {
-    tableUndo->Record(QStringLiteral("Cellák törlése"),
-                      [this] { ui->DataGrid->ClearSelectedCells(); });
+    pointTable->DeleteSelectedCells();
 }
 
 bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {

@@ -2,8 +2,7 @@
 
 namespace zelmora {
 
-std::string CsvBytes(int rowCount, int colCount,
-                     const std::function<std::string(int col, int row)>& cell8bit) {
+std::string CsvBytes(int rowCount, int colCount, const CellReader& cell8bit) {
     std::string bytes;
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < colCount; ++c) {

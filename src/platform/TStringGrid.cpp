@@ -20,7 +20,16 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
     for (int col = 0; col < columnCount(); ++col) {
         setHorizontalHeaderItem(col, new QTableWidgetItem());
     }
-    connect(this, &QTableWidget::itemChanged, this, &TStringGrid::CellsChanged);
+    // The model numbers the data rows from 0.
+    connect(model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                emit RowsChanged(first.row() + 1, last.row() + 1);
+            });
+    auto rowsAddedOrRemoved = [this](const QModelIndex&, int first, int last) {
+        emit RowsChanged(first + 1, last + 1);
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, rowsAddedOrRemoved);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, rowsAddedOrRemoved);
 }
 
 QTableWidgetItem* TStringGrid::DataItem(int col, int row) const {
@@ -49,11 +58,7 @@ void TStringGrid::SetCells(int col, int row, const QString& text) {
 }
 
 void TStringGrid::SetRowCount(int count) {
-    const int before = rowCount();
     setRowCount(std::max(count, 2) - 1);
-    if (rowCount() < before) {
-        emit CellsChanged();
-    }
 }
 
 void TStringGrid::SetColCount(int count) {
@@ -90,10 +95,17 @@ QString TStringGrid::SelectionAsText() const {
     return text;
 }
 
+QList<QPoint> TStringGrid::SelectedCells() const {
+    QList<QPoint> cells;
+    for (const QTableWidgetItem* cell : selectedItems()) {
+        cells.append(QPoint(cell->column(), cell->row() + 1));
+    }
+    return cells;
+}
+
 void TStringGrid::ClearSelectedCells() {
-    const QList<QTableWidgetItem*> items = selectedItems();
-    for (QTableWidgetItem* cell : items) {
-        cell->setText(QString());
+    for (const QPoint& cell : SelectedCells()) {
+        SetCells(cell.x(), cell.y(), QString());
     }
 }
 

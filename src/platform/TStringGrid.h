@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QTableWidget>
 #include <functional>
@@ -25,6 +27,9 @@ public:
 
     // The selected cells as text: cells of a row joined by tabs, rows ended by newlines.
     QString SelectionAsText() const;
+    // The selected cells as (col, row) in Cells' numbering; cells never written, which are empty,
+    // may be left out.
+    QList<QPoint> SelectedCells() const;
     void ClearSelectedCells();
     // Ends a cell edit in progress, keeping what was typed, as leaving the cell would.
     void CommitEdit();
@@ -32,8 +37,9 @@ public:
     void SetOnDeleteKey(std::function<void()> handler) { onDeleteKey_ = std::move(handler); }
 
 signals:
-    // A data cell's text changed, by the program or by the user.
-    void CellsChanged();
+    // Data rows firstRow..lastRow changed: a cell's text there changed (by the program or by the
+    // user), or the rows were added or removed at the end. Rows at or past RowCount are gone.
+    void RowsChanged(int firstRow, int lastRow);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

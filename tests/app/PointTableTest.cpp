@@ -1,11 +1,14 @@
 #include "app/WindowFixture.h"
 
+#include "PointTable.h"
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,73 @@ TEST_F(PointTableTest, ClosingWithUnsavedPointsAsksFirst) {
 
     PressButtonOfNextModal("Igen");
     EXPECT_TRUE(window->close());
+}
+
+// The point table over a grid of its own, with every RowsChanged it tells kept.
+class PointTableChangeTest : public ::testing::Test {
+protected:
+    PointTableChangeTest() {
+        grid.SetColCount(2);
+        grid.SetRowCount(2);
+        grid.SetCells(0, 0, "x");
+        grid.SetCells(1, 0, "y");
+        QObject::connect(&table, &PointTable::RowsChanged,
+                         [this](int first, int last) { told.emplace_back(first, last); });
+    }
+    // What was told since the last call.
+    std::vector<std::pair<int, int>> Told() { return std::exchange(told, {}); }
+    void ExpectRow(int row, const char* x, const char* y) {
+        EXPECT_EQ(grid.Cells(0, row), x) << "row " << row;
+        EXPECT_EQ(grid.Cells(1, row), y) << "row " << row;
+    }
+
+    using Rows = std::vector<std::pair<int, int>>;
+    TStringGrid grid;
+    PointTable table{grid};
+    Rows told;
+};
+
+TEST_F(PointTableChangeTest, EachChangeTellsTheRowsItTouchedOnce) {
+    table.AddPoint({1, 2});
+    EXPECT_EQ(Told(), Rows({{1, 1}}));
+    table.AddPoint({3, 4});
+    EXPECT_EQ(Told(), Rows({{2, 2}}));
+    // A cell edit by the user tells its row.
+    grid.SetCells(1, 2, "7");
+    EXPECT_EQ(Told(), Rows({{2, 2}}));
+    table.AddPoints("Görbe követése", {{5, 5}, {6, 6}, {7, 7}});
+    EXPECT_EQ(Told(), Rows({{3, 5}}));
+    table.Undo();
+    EXPECT_EQ(Told(), Rows({{3, 5}}));
+    EXPECT_EQ(table.RowCount(), 3);
+    table.Redo();
+    EXPECT_EQ(Told(), Rows({{3, 5}}));
+    table.Erase();
+    EXPECT_EQ(Told(), Rows({{1, 5}}));
+    EXPECT_EQ(table.RowCount(), 2);
+    table.Undo();
+    EXPECT_EQ(Told(), Rows({{1, 5}}));
+    ExpectRow(2, "3", "7");
+    ExpectRow(5, "7", "7");
+}
+
+TEST_F(PointTableChangeTest, PointsAddedTogetherFillTheFreeRowsFirstAndUndoAsOneStep) {
+    table.AddPoints("Görbe követése", {{1, 1}, {2, 2}, {3, 3}});
+    ASSERT_EQ(table.RowCount(), 4);
+    grid.SetCells(0, 2, "");
+    table.AddPoints("Görbe követése", {{8, 8}, {9, 9}});
+    EXPECT_EQ(table.RowCount(), 5);
+    ExpectRow(2, "8", "8");
+    ExpectRow(4, "9", "9");
+    table.Undo();
+    EXPECT_EQ(table.RowCount(), 4);
+    ExpectRow(2, "", "2");
+    ExpectRow(3, "3", "3");
+    table.Undo();
+    EXPECT_EQ(table.RowCount(), 2);
+    ExpectRow(1, "", "");
+    table.Redo();
+    ExpectRow(3, "3", "3");
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/CellReader.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TStringGrid;
+class TableUndo;
+
+// A point in diagram units, as a data click finds it.
+struct TablePoint {
+    float x = 0;
+    float y = 0;
+};
+
+// The point table. Its texts live in the grid DataGrid: row 0 is the header "x", "y", the data
+// rows follow from row 1, and a data row is free while its x text is empty. Every change the
+// program makes to the table goes through here as one undo step; typing in a cell is seen here
+// too (the cell editor has its own undo while it is open). The table counts as unsaved from any
+// change until a successful save.
+class PointTable : public QObject {
+    Q_OBJECT
+public:
+    explicit PointTable(TStringGrid& grid);
+    ~PointTable() override;
+
+    int RowCount() const;
+    int ColCount() const;
+    const TStringGrid& Grid() const { return grid_; }
+
+    // Writes the point's texts (FormatValue with the user's decimal separator) into the first
+    // free data row, adding one row at the end when none is free: one undo step "Pont felvétele".
+    void AddPoint(TablePoint point);
+    // The same for each point in turn, all of them one undo step named stepText.
+    void AddPoints(const QString& stepText, const std::vector<TablePoint>& points);
+    // Back to the header and one empty data row: one undo step "Táblázat törlése".
+    void Erase();
+    // Empties the selected cells: one undo step "Cellák törlése".
+    void DeleteSelectedCells();
+    void Undo();
+    void Redo();
+
+    // True when a data cell holds a text and the table changed since it was last saved.
+    bool HasUnsavedPoints() const;
+    void MarkSaved() { unsaved_ = false; }
+
+    // The cells as 8-bit texts in the system's code page, which is looked up once per reader.
+    zelmora::CellReader AnsiCells() const;
+    // The fit's points: rows with an empty text are skipped; the first rejected text throws
+    // "Hibás érték!" with the points of the rows before it kept in fitX and fitY.
+    void ReadFitPoints(std::vector<float>& fitX, std::vector<float>& fitY) const;
+
+signals:
+    // Data rows firstRow..lastRow changed: each below RowCount holds new texts, each at or past
+    // RowCount is gone. A change of many rows (an erase, an undo) is told once, after it.
+    void RowsChanged(int firstRow, int lastRow);
+
+private:
+    // While one lives, the rows that change are gathered and told once when the last one ends.
+    class Batch;
+
+    void GridRowsChanged(int firstRow, int lastRow);
+    int FirstFreeRow() const;
+
+    TStringGrid& grid_;
+    std::unique_ptr<TableUndo> undo_;
+    bool unsaved_ = false;
+    int batchDepth_ = 0;
+    int changedFirst_ = 0;
+    int changedLast_ = -1;
+};
