@@ -1,6 +1,6 @@
 #include "PointTable.h"
 
-#include "TableUndo.h"
+#include "TableStep.h"
 
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
@@ -28,7 +28,13 @@ private:
     PointTable& table_;
 };
 
-PointTable::PointTable(TStringGrid& grid) : grid_(grid), undo_(std::make_unique<TableUndo>(grid)) {
+PointTable::PointTable(TStringGrid& grid) : grid_(grid) {
+    undo_.setUndoLimit(kUndoLimit);
+    for (int row = 1; row < grid_.RowCount(); ++row) {
+        if (grid_.Cells(0, row).isEmpty()) {
+            freeRows_.insert(row);
+        }
+    }
     connect(&grid_, &TStringGrid::RowsChanged, this, &PointTable::GridRowsChanged);
 }
 
@@ -44,6 +50,15 @@ int PointTable::ColCount() const {
 
 void PointTable::GridRowsChanged(int firstRow, int lastRow) {
     unsaved_ = true;
+    const int rowCount = grid_.RowCount();
+    freeRows_.erase(freeRows_.lower_bound(rowCount), freeRows_.end());
+    for (int row = firstRow; row <= std::min(lastRow, rowCount - 1); ++row) {
+        if (grid_.Cells(0, row).isEmpty()) {
+            freeRows_.insert(row);
+        } else {
+            freeRows_.erase(row);
+        }
+    }
     if (batchDepth_ == 0) {
         emit RowsChanged(firstRow, lastRow);
         return;
@@ -58,11 +73,16 @@ void PointTable::GridRowsChanged(int firstRow, int lastRow) {
 }
 
 int PointTable::FirstFreeRow() const {
-    int i = 1;
-    while (i < grid_.RowCount() && !grid_.Cells(0, i).isEmpty()) {
-        ++i;
+    return freeRows_.empty() ? grid_.RowCount() : *freeRows_.begin();
+}
+
+void PointTable::Record(const QString& text, const std::function<void(TableStep&)>& change) {
+    const Batch batch(*this);
+    auto step = std::make_unique<TableStep>(grid_, text);
+    change(*step);
+    if (!step->Empty()) {
+        undo_.push(step.release());
     }
-    return i;
 }
 
 void PointTable::AddPoint(TablePoint point) {
@@ -70,42 +90,43 @@ void PointTable::AddPoint(TablePoint point) {
 }
 
 void PointTable::AddPoints(const QString& stepText, const std::vector<TablePoint>& points) {
-    const Batch batch(*this);
     const char separator = DecimalSeparator();
-    undo_->Record(stepText, [&] {
+    Record(stepText, [&](TableStep& step) {
         for (const TablePoint& point : points) {
             const int row = FirstFreeRow();
             if (row == grid_.RowCount()) {
-                grid_.SetRowCount(row + 1);
+                step.SetRowCount(row + 1);
             }
-            grid_.SetCells(0, row, QString::fromLatin1(zelmora::FormatValue(point.x, separator)));
-            grid_.SetCells(1, row, QString::fromLatin1(zelmora::FormatValue(point.y, separator)));
+            step.SetCells(0, row, QString::fromLatin1(zelmora::FormatValue(point.x, separator)));
+            step.SetCells(1, row, QString::fromLatin1(zelmora::FormatValue(point.y, separator)));
         }
     });
 }
 
 void PointTable::Erase() {
-    const Batch batch(*this);
-    undo_->Record(QStringLiteral("Táblázat törlése"), [this] {
-        grid_.SetRowCount(2);
-        grid_.SetCells(0, 1, QString());
-        grid_.SetCells(1, 1, QString());
+    Record(QStringLiteral("Táblázat törlése"), [](TableStep& step) {
+        step.SetRowCount(2);
+        step.SetCells(0, 1, QString());
+        step.SetCells(1, 1, QString());
     });
 }
 
 void PointTable::DeleteSelectedCells() {
-    const Batch batch(*this);
-    undo_->Record(QStringLiteral("Cellák törlése"), [this] { grid_.ClearSelectedCells(); });
+    Record(QStringLiteral("Cellák törlése"), [this](TableStep& step) {
+        for (const QPoint& cell : grid_.SelectedCells()) {
+            step.SetCells(cell.x(), cell.y(), QString());
+        }
+    });
 }
 
 void PointTable::Undo() {
     const Batch batch(*this);
-    undo_->Undo();
+    undo_.undo();
 }
 
 void PointTable::Redo() {
     const Batch batch(*this);
-    undo_->Redo();
+    undo_.redo();
 }
 
 bool PointTable::HasUnsavedPoints() const {

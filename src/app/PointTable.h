@@ -4,11 +4,13 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <QUndoStack>
+#include <functional>
+#include <set>
 #include <vector>
 
 class TStringGrid;
-class TableUndo;
+class TableStep;
 
 // A point in diagram units, as a data click finds it.
 struct TablePoint {
@@ -24,6 +26,9 @@ struct TablePoint {
 class PointTable : public QObject {
     Q_OBJECT
 public:
+    // The undo steps kept; the oldest goes when a new one comes.
+    static constexpr int kUndoLimit = 1000;
+
     explicit PointTable(TStringGrid& grid);
     ~PointTable() override;
 
@@ -62,11 +67,18 @@ private:
     // While one lives, the rows that change are gathered and told once when the last one ends.
     class Batch;
 
+    // Runs change, which writes the table through the step it is given, and keeps the step for
+    // undo unless it changed nothing.
+    void Record(const QString& text, const std::function<void(TableStep&)>& change);
     void GridRowsChanged(int firstRow, int lastRow);
+    // The first free data row; RowCount when there is none.
     int FirstFreeRow() const;
 
     TStringGrid& grid_;
-    std::unique_ptr<TableUndo> undo_;
+    QUndoStack undo_;
+    // The free data rows, kept up to date with every change of the grid, so that a data click
+    // finds its row without a search through the table.
+    std::set<int> freeRows_;
     bool unsaved_ = false;
     int batchDepth_ = 0;
     int changedFirst_ = 0;

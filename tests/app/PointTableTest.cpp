@@ -199,6 +199,44 @@ TEST_F(PointTableChangeTest, EachChangeTellsTheRowsItTouchedOnce) {
     EXPECT_EQ(Told(), Rows({{1, 5}}));
     ExpectRow(2, "3", "7");
     ExpectRow(5, "7", "7");
+    // The rows the undo brought back are not free: the next point goes to a new row.
+    table.AddPoint({8, 8});
+    EXPECT_EQ(Told(), Rows({{6, 6}}));
+    ExpectRow(6, "8", "8");
+}
+
+TEST_F(PointTableChangeTest, AnUndoneEraseBringsBackEveryTextAsItWas) {
+    const std::vector<std::pair<QString, QString>> rows = {{"1,5", "hő"},   {"", "7"}, {"1;2", ""},
+                                                           {" ", "\u20ac"}, {"", ""},  {"x", "y"}};
+    grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        grid.SetCells(0, static_cast<int>(r) + 1, rows[r].first);
+        grid.SetCells(1, static_cast<int>(r) + 1, rows[r].second);
+    }
+    table.Erase();
+    ASSERT_EQ(table.RowCount(), 2);
+    table.Undo();
+    ASSERT_EQ(table.RowCount(), static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(grid.Cells(0, static_cast<int>(r) + 1), rows[r].first) << "row " << r + 1;
+        EXPECT_EQ(grid.Cells(1, static_cast<int>(r) + 1), rows[r].second) << "row " << r + 1;
+    }
+    table.Redo();
+    EXPECT_EQ(table.RowCount(), 2);
+    ExpectRow(1, "", "");
+}
+
+TEST_F(PointTableChangeTest, UndoKeepsTheLatestStepsUpToItsLimit) {
+    for (int i = 0; i <= PointTable::kUndoLimit; ++i) {
+        table.AddPoint({float(i), 1});
+    }
+    ASSERT_EQ(table.RowCount(), PointTable::kUndoLimit + 2);
+    for (int i = 0; i <= PointTable::kUndoLimit; ++i) {
+        table.Undo();
+    }
+    // The first click fell off the stack: it stays.
+    EXPECT_EQ(table.RowCount(), 2);
+    ExpectRow(1, "0", "1");
 }
 
 TEST_F(PointTableChangeTest, PointsAddedTogetherFillTheFreeRowsFirstAndUndoAsOneStep) {

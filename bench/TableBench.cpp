@@ -1,0 +1,103 @@
+// The cost of one data click into a point table of 1000 and of 30 000 points: the click handler
+// on a calibrated window, every click appending a row, alone and with the events it leaves for
+// the window (the grid's repaint among them). Neither may grow with the table.
+
+#include "Diagram.h"
+
+#include "ui_Diagram.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A scale click with the scale point dialog answered: choice is its radio button's name.
+void SetMarker(TDiagramForm& window, const char* choice, int x, int y) {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&timer, choice] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            timer.stop();
+            dialog->findChild<QRadioButton*>(QString::fromLatin1(choice))->setChecked(true);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    timer.start(1);
+    window.Image1MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
+}
+
+// Columns 100..900 are x 0..80, rows 500..100 are y 0..40; the table holds points in the texts
+// that data clicks write.
+void CalibrateAndFill(TDiagramForm& window, int points) {
+    SetMarker(window, "xMin", 100, 0);
+    SetMarker(window, "xMax", 900, 0);
+    SetMarker(window, "yMin", 0, 500);
+    SetMarker(window, "yMax", 0, 100);
+    window.Form().xmin->setText("0");
+    window.Form().xmax->setText("80");
+    window.Form().ymin->setText("0");
+    window.Form().ymax->setText("40");
+    window.Form().DataSet->setChecked(true);
+    TStringGrid& grid = *window.Form().DataGrid;
+    grid.SetRowCount(points + 1);
+    for (int r = 1; r <= points; ++r) {
+        grid.SetCells(0, r, QStringLiteral("%1,%2").arg(r % 80).arg(r % 97));
+        grid.SetCells(1, r, QStringLiteral("%1,%2").arg(r % 40).arg(r % 89));
+    }
+}
+
+void DataClicks(benchmark::State& state, bool withEvents) {
+    TDiagramForm window;
+    window.show();
+    CalibrateAndFill(window, static_cast<int>(state.range(0)));
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        window.Image1MouseDown(Qt::LeftButton, Qt::NoModifier, 100 + i % 800, 100 + i % 400);
+        if (withEvents) {
+            QCoreApplication::processEvents();
+        }
+        ++i;
+    }
+    // The table stays for the window's close: no question about unsaved points is to be asked.
+    window.Form().DataGrid->SetRowCount(2);
+    window.Form().DataGrid->SetCells(0, 1, QString());
+    window.Form().DataGrid->SetCells(1, 1, QString());
+}
+
+void BM_DataClick(benchmark::State& state) {
+    DataClicks(state, false);
+}
+
+void BM_DataClickWithEvents(benchmark::State& state) {
+    DataClicks(state, true);
+}
+
+} // namespace
+
+// A thousand clicks keep the table near its starting size.
+BENCHMARK(BM_DataClick)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000)
+    ->Repetitions(5);
+BENCHMARK(BM_DataClickWithEvents)
+    ->Arg(1000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000)
+    ->Repetitions(5);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
