@@ -96,11 +96,10 @@ int TClipboardStream::WriteGrid(const TStringGrid& grid) {
     return dataRows - copied;
 }
 
-bool TClipboardStream::CopyGrid(const PointTable& table) {
+void TClipboardStream::CopyGrid(const PointTable& table) {
     const TStringGrid& grid = table.Grid();
     const int leftOut = WriteGrid(grid);
-    const bool placed = CopyToClipboard();
-    if (placed && leftOut > 0) {
+    if (CopyToClipboard() && leftOut > 0) {
         TApplication::MessageBox(
             grid.window(),
             QStringLiteral("A táblázat első %1 sora került a vágólapra, a további %2 sor nem "
@@ -109,7 +108,6 @@ bool TClipboardStream::CopyGrid(const PointTable& table) {
                 .arg(leftOut),
             grid.window()->windowTitle(), TApplication::MB_OK | TApplication::MB_ICONEXCLAMATION);
     }
-    return placed && leftOut == 0;
 }
 
 bool TClipboardStream::CopyVector(const std::vector<double>& values) {

@@ -41,9 +41,8 @@ public:
     // and the x column as labels, the other cells as numbers (empty ones as empty labels).
     // Returns how many data rows did not fit.
     int WriteGrid(const TStringGrid& grid);
-    // Copies the whole point table; tells the user when some rows did not fit. True when every
-    // row is on the clipboard.
-    bool CopyGrid(const PointTable& table);
+    // Copies the whole point table; tells the user when some rows did not fit.
+    void CopyGrid(const PointTable& table);
     // Copies the values as one row of number cells.
     bool CopyVector(const std::vector<double>& values);
 

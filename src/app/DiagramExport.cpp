@@ -97,8 +97,8 @@ void TDiagramForm::SaveButtonClick() {
 }
 
 void TDiagramForm::ClipboardButtonClick() {
+    // The clipboard keeps nothing for good (the next copy replaces it, and on some desktops it
+    // goes with the program): the points stay unsaved.
     TClipboardStream stream;
-    if (stream.CopyGrid(*pointTable)) {
-        pointTable->MarkSaved();
-    }
+    stream.CopyGrid(*pointTable);
 }

@@ -117,9 +117,6 @@ TEST_F(ClipboardStreamTest, WorkedExampleByteForByte) {
     ExpectBiffOnClipboard(expected);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(kBiffTypes.first()).size(), 85);
     EXPECT_TRUE(boxes.Texts().isEmpty());
-    // The points are on the clipboard now: closing does not ask about them.
-    EXPECT_TRUE(window->close());
-    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(ClipboardStreamTest, TablesArriveAsLabelsAndSinglePrecisionNumbers) {

@@ -114,7 +114,7 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->formats(), TClipboard::MimeTypes("Biff"));
-    // Saved and copied: closing no longer asks.
+    // Saved, then copied: closing no longer asks.
     EXPECT_TRUE(window->close());
 }
 

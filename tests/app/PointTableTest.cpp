@@ -1,3 +1,4 @@
+#include "app/ModalLog.h"
 #include "app/WindowFixture.h"
 
 #include "PointTable.h"
@@ -151,6 +152,26 @@ TEST_F(PointTableTest, ClosingWithUnsavedPointsAsksFirst) {
 
     PressButtonOfNextModal("Igen");
     EXPECT_TRUE(window->close());
+}
+
+// The clipboard is no store: the next copy replaces it (here the fit's coefficients), and on X11
+// without a clipboard manager it goes when the program ends.
+TEST_F(PointTableTest, PointsCopiedToTheClipboardAreStillUnsavedOnClose) {
+    CalibrateTenByTen();
+    ClickPoint(1, 2);
+    ClickPoint(3, 4);
+    ClickPoint(5, 7);
+    form().PolinomDegree->setCurrentIndex(0);
+    {
+        ModalLog boxes;
+        QTest::mouseClick(form().ClipboardButton, Qt::LeftButton);
+        QTest::mouseClick(form().CreateFunctionButton, Qt::LeftButton);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    ASSERT_FALSE(window->FitX().empty());
+    PressButtonOfNextModal("Nem");
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(LastModalText(), "A táblázatban mentetlen pontok vannak. Biztosan kilép?");
 }
 
 // The point table over a grid of its own, with every RowsChanged it tells kept.
