@@ -2,9 +2,9 @@
 // clipboard or a dialog. The table has the largest size the sheet takes: the header and 32766
 // data rows. Baseline: reading every cell as 8-bit text, which both exports do first.
 
-#include "ClipboardStream.h"
+#include "PointTable.h"
+#include "core/BiffSheet.h"
 #include "core/CsvWriter.h"
-#include "platform/Locale.h"
 #include "platform/TStringGrid.h"
 
 #include <QApplication>
@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kRowCount = TClipboardStream::kMaxDataRows + 1;
+constexpr int kRowCount = zelmora::BiffSheet::kMaxDataRows + 1;
 
-TStringGrid& Table() {
+const PointTable& Table() {
     static const std::unique_ptr<TStringGrid> grid = [] {
         auto table = std::make_unique<TStringGrid>();
         table->SetColCount(2);
@@ -30,7 +30,8 @@ TStringGrid& Table() {
         }
         return table;
     }();
-    return *grid;
+    static const PointTable table(*grid);
+    return table;
 }
 
 void PerRow(benchmark::State& state) {
@@ -39,13 +40,13 @@ void PerRow(benchmark::State& state) {
 }
 
 void BM_ReadCellsAsAnsi(benchmark::State& state) {
-    const TStringGrid& grid = Table();
-    const int codePage = AnsiCodePage();
+    const PointTable& table = Table();
     for (auto _ : state) {
+        const zelmora::CellReader cell8bit = table.AnsiCells();
         std::size_t bytes = 0;
-        for (int r = 0; r < grid.RowCount(); ++r) {
-            for (int c = 0; c < grid.ColCount(); ++c) {
-                bytes += ToAnsi(grid.Cells(c, r), codePage).size();
+        for (int r = 0; r < table.RowCount(); ++r) {
+            for (int c = 0; c < table.ColCount(); ++c) {
+                bytes += cell8bit(c, r).size();
             }
         }
         benchmark::DoNotOptimize(bytes);
@@ -54,23 +55,20 @@ void BM_ReadCellsAsAnsi(benchmark::State& state) {
 }
 
 void BM_CopyGridBytes(benchmark::State& state) {
-    const TStringGrid& grid = Table();
+    const PointTable& table = Table();
     for (auto _ : state) {
-        TClipboardStream stream;
-        stream.WriteGrid(grid);
-        stream.EndSheet();
-        benchmark::DoNotOptimize(stream.Bytes().data());
+        const zelmora::BiffTable sheet =
+            zelmora::BiffTableOf(table.RowCount(), table.ColCount(), table.AnsiCells());
+        benchmark::DoNotOptimize(sheet.bytes.data());
     }
     PerRow(state);
 }
 
 void BM_CsvExportBytes(benchmark::State& state) {
-    const TStringGrid& grid = Table();
+    const PointTable& table = Table();
     for (auto _ : state) {
-        const std::string bytes = zelmora::CsvBytes(
-            grid.RowCount(), grid.ColCount(), [&grid, codePage = AnsiCodePage()](int col, int row) {
-                return ToAnsi(grid.Cells(col, row), codePage);
-            });
+        const std::string bytes =
+            zelmora::CsvBytes(table.RowCount(), table.ColCount(), table.AnsiCells());
         benchmark::DoNotOptimize(bytes.data());
     }
     PerRow(state);

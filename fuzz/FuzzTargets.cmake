@@ -10,8 +10,6 @@ set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/S
 function(zelmora_fuzz_library name out)
   if(name STREQUAL "picture_load")
     set(${out} zelmora_platform PARENT_SCOPE)
-  elseif(name STREQUAL "clipboard_grid")
-    set(${out} zelmora_app PARENT_SCOPE)
   else()
     set(${out} zelmora_core PARENT_SCOPE)
   endif()

@@ -8,6 +8,7 @@
 #include "core/BiffSheet.h"
 #include "core/CheckedMath.h"
 #include "core/Exception.h"
+#include "core/NumberText.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 SheetCell cell{static_cast<int>(r), static_cast<int>(c), true, text, 0};
                 if (r > 0 && c > 0 && !text.empty()) {
                     cell.label = false;
-                    cell.number = zelmora::NarrowToSingle(zelmora::BiffSheet::TextToNumber(text));
+                    cell.number = zelmora::NarrowToSingle(zelmora::TextToNumber(text));
                     sheet.WriteNumber(static_cast<float>(cell.number));
                 } else {
                     sheet.WriteLabel(text);

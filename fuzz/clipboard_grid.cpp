@@ -1,71 +1,54 @@
 // The clipboard copy's worksheet for random point tables: the input (see TableText.h, cells in
-// UTF-8) fills a real grid, TClipboardStream::WriteGrid writes it, and the stream is walked from
-// BOF to EOF against the grid's cells as the copy reads them (8-bit texts, single precision).
-#include "ClipboardStream.h"
+// UTF-8) is read as the copy reads the grid, each cell converted to the 8-bit code page, the
+// sheet is made by the copy's rule (BiffTableOf), and the stream is walked from BOF to EOF against
+// the cells as the copy must write them (8-bit texts, single precision).
 #include "FuzzCheck.h"
 #include "SheetCheck.h"
 #include "TableText.h"
+#include "core/BiffSheet.h"
 #include "core/CheckedMath.h"
+#include "core/CodePage.h"
 #include "core/Exception.h"
-#include "platform/Locale.h"
-#include "platform/TStringGrid.h"
+#include "core/NumberText.h"
 
-#include <QApplication>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-TStringGrid* grid = nullptr;
+// The code page of a Western European system.
+constexpr int kCodePage = 1252;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    static QApplication application(*argc, *argv);
-    static TStringGrid table;
-    grid = &table;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto table = TableOf(std::string(reinterpret_cast<const char*>(data), size));
-    grid->SetColCount(static_cast<int>(table[0].size()));
-    grid->SetRowCount(static_cast<int>(table.size()));
-    for (int r = 0; r < grid->RowCount(); ++r) {
-        for (int c = 0; c < grid->ColCount(); ++c) {
-            const std::size_t row = static_cast<std::size_t>(r);
-            grid->SetCells(c, r,
-                           row < table.size()
-                               ? QString::fromStdString(table[row][static_cast<std::size_t>(c)])
-                               : QString());
-        }
-    }
+    const int rowCount = static_cast<int>(table.size());
+    const int colCount = static_cast<int>(table[0].size());
+    auto cell8bit = [&table](int col, int row) {
+        return zelmora::ToAnsi(table[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)],
+                               kCodePage);
+    };
 
     std::vector<SheetCell> cells;
     try {
-        for (int r = 0; r < grid->RowCount(); ++r) {
-            for (int c = 0; c < grid->ColCount(); ++c) {
-                const std::string text = ToAnsi(grid->Cells(c, r));
+        for (int r = 0; r < rowCount; ++r) {
+            for (int c = 0; c < colCount; ++c) {
+                const std::string text = cell8bit(c, r);
                 SheetCell cell{r, c, true, text, 0};
                 if (r > 0 && c > 0 && !text.empty()) {
                     cell.label = false;
-                    cell.number = zelmora::NarrowToSingle(TClipboardStream::TextToNumber(text));
+                    cell.number = zelmora::NarrowToSingle(zelmora::TextToNumber(text));
                 }
                 cells.push_back(cell);
             }
         }
     } catch (const zelmora::FloatOverflow&) {
-        // WriteGrid must fail the same way: the copy then ends with an error box.
-        TClipboardStream stream;
+        // The sheet must fail the same way: the copy then ends with an error box.
         bool threw = false;
         try {
-            stream.WriteGrid(*grid);
+            zelmora::BiffTableOf(rowCount, colCount, cell8bit);
         } catch (const zelmora::FloatOverflow&) {
             threw = true;
         }
@@ -73,9 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    TClipboardStream stream;
-    FuzzCheck(stream.WriteGrid(*grid) == 0, "every row of a small table fits");
-    stream.EndSheet();
-    CheckSheet(stream.Bytes(), cells);
+    const zelmora::BiffTable sheet = zelmora::BiffTableOf(rowCount, colCount, cell8bit);
+    FuzzCheck(sheet.rowsLeftOut == 0, "every row of a small table fits");
+    CheckSheet(sheet.bytes, cells);
     return 0;
 }

@@ -2,7 +2,6 @@
 // TextToNumber never throws, both read the same value wherever ParseNumber accepts the text, and
 // that value is the one std::from_chars reads from the same decimal prefix.
 #include "FuzzCheck.h"
-#include "core/BiffSheet.h"
 #include "core/Exception.h"
 #include "core/NumberText.h"
 
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     double sheetValue = 0;
     try {
-        sheetValue = zelmora::BiffSheet::TextToNumber(text);
+        sheetValue = zelmora::TextToNumber(text);
     } catch (...) {
         FuzzCheck(false, "TextToNumber never throws", [&] { return Quoted(text); });
     }

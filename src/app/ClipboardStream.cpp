@@ -3,7 +3,7 @@
 #include "PointTable.h"
 
 #include "core/CheckedMath.h"
-#include "platform/Locale.h"
+#include "core/NumberText.h"
 #include "platform/TApplication.h"
 #include "platform/TClipboard.h"
 #include "platform/TStringGrid.h"
@@ -35,7 +35,7 @@ void TClipboardStream::EndSheet() {
 }
 
 double TClipboardStream::TextToNumber(const std::string& text) {
-    return zelmora::BiffSheet::TextToNumber(text);
+    return zelmora::TextToNumber(text);
 }
 
 bool TClipboardStream::CopyToClipboard() {
@@ -70,43 +70,17 @@ bool TClipboardStream::PlaceOnClipboard(TClipboard& clipboard, const QString& fo
     return true;
 }
 
-int TClipboardStream::WriteGrid(const TStringGrid& grid) {
-    const int codePage = AnsiCodePage();
-    BeginSheet();
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        WriteLabel(ToAnsi(grid.Cells(c, 0), codePage));
-    }
-    NextRow();
-    const int dataRows = grid.RowCount() - 1;
-    const int copied = std::min(dataRows, kMaxDataRows);
-    for (int r = 1; r <= copied; ++r) {
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            const QString text = grid.Cells(c, r);
-            if (c == 0) {
-                // The x values arrive as text cells, as the table shows them.
-                WriteLabel(ToAnsi(text, codePage));
-            } else if (text.isEmpty()) {
-                WriteLabel(std::string());
-            } else {
-                WriteNumber(zelmora::NarrowToSingle(TextToNumber(ToAnsi(text, codePage))));
-            }
-        }
-        NextRow();
-    }
-    return dataRows - copied;
-}
-
 void TClipboardStream::CopyGrid(const PointTable& table) {
-    const TStringGrid& grid = table.Grid();
-    const int leftOut = WriteGrid(grid);
+    const int leftOut = stream.WriteTable(table.RowCount(), table.ColCount(), table.AnsiCells());
     if (CopyToClipboard() && leftOut > 0) {
+        QWidget* window = table.Grid().window();
         TApplication::MessageBox(
-            grid.window(),
+            window,
             QStringLiteral("A táblázat első %1 sora került a vágólapra, a további %2 sor nem "
                            "fért el.")
-                .arg(kMaxDataRows)
+                .arg(zelmora::BiffSheet::kMaxDataRows)
                 .arg(leftOut),
-            grid.window()->windowTitle(), TApplication::MB_OK | TApplication::MB_ICONEXCLAMATION);
+            window->windowTitle(), TApplication::MB_OK | TApplication::MB_ICONEXCLAMATION);
     }
 }
 

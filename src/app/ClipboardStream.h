@@ -9,16 +9,11 @@
 
 class PointTable;
 class TClipboard;
-class TStringGrid;
 
 // A BIFF2 worksheet built in memory for one copy to the clipboard, where spreadsheet programs
 // paste it as cells. One object serves one copy: construct, call CopyGrid or CopyVector, destroy.
 class TClipboardStream {
 public:
-    // The sheet's row counter and its DIMENSIONS row limit are signed 16-bit, and the header
-    // takes row 0: this many data rows fit below it.
-    static constexpr int kMaxDataRows = 32766;
-
     void BeginSheet();
     void WriteLabel(const std::string& text);
     // The value is stored widened to a double.
@@ -35,13 +30,11 @@ public:
     // there is nothing to place or no memory for the block.
     bool PlaceOnClipboard(TClipboard& clipboard, const QString& format);
 
+    // The number a cell's 8-bit text stands for (zelmora::TextToNumber).
     static double TextToNumber(const std::string& text);
 
-    // Writes the grid as the sheet, from BeginSheet to the last data row that fits: the header
-    // and the x column as labels, the other cells as numbers (empty ones as empty labels).
-    // Returns how many data rows did not fit.
-    int WriteGrid(const TStringGrid& grid);
-    // Copies the whole point table; tells the user when some rows did not fit.
+    // Copies the point table as the sheet's cells (BiffSheet::WriteTable); tells the user when
+    // some rows did not fit.
     void CopyGrid(const PointTable& table);
     // Copies the values as one row of number cells.
     bool CopyVector(const std::vector<double>& values);

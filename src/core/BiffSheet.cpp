@@ -1,6 +1,6 @@
 #include "core/BiffSheet.h"
 
-#include "core/NumberText.h"
+#include "core/TableSheet.h"
 
 #include <algorithm>
 #include <bit>
@@ -105,8 +105,30 @@ void BiffSheet::EndSheet() {
     WriteUInt16(static_cast<std::uint16_t>(maxColumn));
 }
 
-double BiffSheet::TextToNumber(std::string text) {
-    return ReadNumber(std::move(text)).value_or(0.0);
+int BiffSheet::WriteTable(int rowCount, int colCount, const CellReader& cell8bit) {
+    const TableSheet table = TableSheetOf(rowCount, colCount, cell8bit, kMaxDataRows);
+    BeginSheet();
+    for (int r = 0; r < table.Rows(); ++r) {
+        for (int c = 0; c < table.columns; ++c) {
+            const SheetCell& cell = table.At(c, r);
+            if (cell.kind == SheetCell::Kind::Number) {
+                WriteNumber(cell.number);
+            } else {
+                WriteLabel(cell.text);
+            }
+        }
+        NextRow();
+    }
+    return table.rowsLeftOut;
+}
+
+BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit) {
+    BiffSheet sheet;
+    BiffTable table;
+    table.rowsLeftOut = sheet.WriteTable(rowCount, colCount, cell8bit);
+    sheet.EndSheet();
+    table.bytes = sheet.Bytes();
+    return table;
 }
 
 } // namespace zelmora

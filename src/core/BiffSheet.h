@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CellReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,10 @@ namespace zelmora {
 // 16-bit row and column fields; the caller keeps them below 32768.
 class BiffSheet {
 public:
+    // The row counter and the DIMENSIONS row limit are signed 16-bit, and a table's header takes
+    // row 0: this many data rows of a table fit below it.
+    static constexpr int kMaxDataRows = 32766;
+
     // BOF and a DIMENSIONS record whose limits EndSheet fills in.
     void BeginSheet();
     // A LABEL at (row, column) holding at most the first 255 bytes of the 8-bit text.
@@ -23,16 +29,16 @@ public:
     // Appends EOF, then writes maxRow and maxColumn into DIMENSIONS.
     void EndSheet();
 
+    // From BeginSheet on, the point table's cells (TableSheetOf, a LABEL or NUMBER each) for as
+    // many data rows as fit, a row at a time; EndSheet is the caller's. Returns how many data rows
+    // were left out. Throws FloatOverflow as TableSheetOf does, before anything is written.
+    int WriteTable(int rowCount, int colCount, const CellReader& cell8bit);
+
     const std::vector<std::uint8_t>& Bytes() const { return stream; }
     std::int16_t Row() const { return row; }
     std::int16_t Column() const { return column; }
     std::int16_t MaxRow() const { return maxRow; }
     std::int16_t MaxColumn() const { return maxColumn; }
-
-    // The number a grid cell's 8-bit text stands for: commas read as points; a text starting with
-    // a point, a sign or a digit gives its longest decimal prefix (0 when there is none), any
-    // other text 0. Never throws and does not depend on the process locale.
-    static double TextToNumber(std::string text);
 
 private:
     void Seek(std::size_t offset) { position = offset; }
@@ -49,5 +55,12 @@ private:
     std::int16_t maxRow = 0;
     std::int16_t maxColumn = 0;
 };
+
+// A point table's whole worksheet, BOF to EOF, and how many of its data rows did not fit.
+struct BiffTable {
+    std::vector<std::uint8_t> bytes;
+    int rowsLeftOut = 0;
+};
+BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit);
 
 } // namespace zelmora

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 
 namespace zelmora {
 
@@ -115,8 +116,7 @@ std::string IntegerText(int value) {
     return std::string(buffer, written.ptr);
 }
 
-} // namespace
-
+// The rule of ParseNumber and TextToNumber: nullopt for a text whose first character rejects it.
 std::optional<double> ReadNumber(std::string text) {
     std::replace(text.begin(), text.end(), ',', '.');
     if (!text.empty()) {
@@ -133,12 +133,18 @@ std::optional<double> ReadNumber(std::string text) {
     return strtod_l(text.c_str(), nullptr, CLocale());
 }
 
+} // namespace
+
 double ParseNumber(std::string text) {
     const std::optional<double> number = ReadNumber(std::move(text));
     if (!number) {
         throw Exception("Hibás érték!");
     }
     return *number;
+}
+
+double TextToNumber(std::string text) {
+    return ReadNumber(std::move(text)).value_or(0.0);
 }
 
 std::string FormatGeneral(long double value, int precision, char decimalSeparator) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace zelmora {
@@ -11,8 +10,9 @@ namespace zelmora {
 // for a rejected text. The caller narrows the double when it stores a single.
 double ParseNumber(std::string text);
 
-// The same rule without the exception: nullopt for a text whose first character rejects it.
-std::optional<double> ReadNumber(std::string text);
+// The number a table cell's 8-bit text stands for, by the same rule without the exception: a text
+// that ParseNumber rejects gives 0.
+double TextToNumber(std::string text);
 
 // The general number format with `precision` significant digits (at least one exponent digit),
 // rounding half away from zero from the value's 18 significant digits; fixed form for

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <clocale>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,28 +14,15 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The point table's copy: header labels, then column 0 always as a label, other columns as a
-// number unless empty.
-Bytes GridSheet(const std::vector<std::vector<std::string>>& rows) {
-    BiffSheet sheet;
-    sheet.BeginSheet();
-    for (const std::string& header : rows.front()) {
-        sheet.WriteLabel(header);
-    }
-    sheet.NextRow();
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            const std::string& text = rows[r][c];
-            if (c == 0 || text.empty()) {
-                sheet.WriteLabel(text);
-            } else {
-                sheet.WriteNumber(static_cast<float>(BiffSheet::TextToNumber(text)));
-            }
-        }
-        sheet.NextRow();
-    }
-    sheet.EndSheet();
-    return sheet.Bytes();
+using Table = std::vector<std::vector<std::string>>;
+
+// The worksheet of a table given row by row, header first.
+BiffTable SheetOf(const Table& rows) {
+    return BiffTableOf(
+        static_cast<int>(rows.size()), static_cast<int>(rows.front().size()),
+        [&rows](int col, int row) {
+            return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        });
 }
 
 // One row of numbers, as the fit's coefficients go to the clipboard.
@@ -85,15 +71,16 @@ Bytes Number(std::uint8_t row, std::uint8_t column, std::uint64_t doubleBits) {
 }
 
 TEST(BiffSheetTest, WorkedExampleByteForByte) {
-    const Bytes bytes = GridSheet({{"x", "y"}, {"2,5", "10"}});
-    EXPECT_EQ(bytes.size(), 84u);
-    EXPECT_EQ(bytes, WorkedExampleSheet());
+    const BiffTable sheet = SheetOf({{"x", "y"}, {"2,5", "10"}});
+    EXPECT_EQ(sheet.bytes.size(), 84u);
+    EXPECT_EQ(sheet.bytes, WorkedExampleSheet());
+    EXPECT_EQ(sheet.rowsLeftOut, 0);
 }
 
 TEST(BiffSheetTest, GridSheets) {
     struct Case {
         const char* name;
-        std::vector<std::vector<std::string>> rows;
+        Table rows;
         Bytes expected;
     };
     const Case cases[] = {
@@ -109,9 +96,9 @@ TEST(BiffSheetTest, GridSheets) {
                  Number(3, 1, 0x3FB99999A0000000), kEof})},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GridSheet(c.rows), c.expected) << c.name;
+        EXPECT_EQ(SheetOf(c.rows).bytes, c.expected) << c.name;
     }
-    EXPECT_EQ(GridSheet({{"x", "y"}, {"", ""}}).size(), 74u);
+    EXPECT_EQ(SheetOf(cases[0].rows).bytes.size(), 74u);
     EXPECT_EQ(std::bit_cast<double>(std::uint64_t{0x3FB99999A0000000}), 0.10000000149011612);
 }
 
@@ -154,24 +141,21 @@ TEST(BiffSheetTest, CountersTrackLargestRowAndColumn) {
     EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), kEof);
 }
 
-TEST(BiffSheetTest, TextToNumberReadsTheLongestDecimalPrefix) {
-    struct Case {
-        const char* text;
-        double expected;
-    };
-    const Case cases[] = {
-        {"1,5", 1.5},     {"1.5", 1.5}, {"2abc", 2}, {"abc", 0},      {"-", 0},
-        {".", 0},         {"", 0},      {" 5", 0},   {",25", 0.25},   {"+3", 3},
-        {"-2.5e2", -250}, {"1e", 1},    {"1e+", 1},  {"1.e2", 100},   {"1,5,7", 1.5},
-        {"0x10", 0},      {"-inf", 0},  {"+nan", 0}, {"1E-2x", 0.01}, {"\xE9", 0},
-    };
-    // A Hungarian process locale must not change what is read.
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "hu_HU.utf8");
-    for (const Case& c : cases) {
-        EXPECT_EQ(BiffSheet::TextToNumber(c.text), c.expected) << '"' << c.text << '"';
-    }
-    std::setlocale(LC_ALL, previous.c_str());
+TEST(BiffSheetTest, RowsPastTheSixteenBitLimitAreLeftOutAndCounted) {
+    const BiffTable sheet =
+        BiffTableOf(BiffSheet::kMaxDataRows + 3, 2, [](int col, int row) -> std::string {
+            if (row == 0) {
+                return col == 0 ? "x" : "y";
+            }
+            // Past the limit a text that would stop the sheet is never read.
+            return row > BiffSheet::kMaxDataRows ? "1e39" : "";
+        });
+    EXPECT_EQ(sheet.rowsLeftOut, 2);
+    // DIMENSIONS: 32767 rows (0x7FFF), 2 columns; the header's two labels, two empty labels in
+    // each of the 32766 data rows, EOF.
+    EXPECT_EQ(Bytes(sheet.bytes.begin() + 8, sheet.bytes.begin() + 20),
+              (Bytes{0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x00, 0x00, 0x02, 0x00}));
+    EXPECT_EQ(sheet.bytes.size(), 20u + 2 * 13 + 32766u * 2 * 12 + 4);
 }
 
 } // namespace

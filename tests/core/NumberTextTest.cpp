@@ -154,5 +154,25 @@ TEST_F(HungarianNumericLocale, FormatGeneralUsesTheGivenSeparator) {
     ExpectFormatTables();
 }
 
+TEST(TextToNumber, ReadsTheLongestDecimalPrefix) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1,5", 1.5},     {"1.5", 1.5}, {"2abc", 2}, {"abc", 0},      {"-", 0},
+        {".", 0},         {"", 0},      {" 5", 0},   {",25", 0.25},   {"+3", 3},
+        {"-2.5e2", -250}, {"1e", 1},    {"1e+", 1},  {"1.e2", 100},   {"1,5,7", 1.5},
+        {"0x10", 0},      {"-inf", 0},  {"+nan", 0}, {"1E-2x", 0.01}, {"\xE9", 0},
+    };
+    // A Hungarian process locale must not change what is read.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "hu_HU.utf8");
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextToNumber(c.text), c.expected) << '"' << c.text << '"';
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
 } // namespace
 } // namespace zelmora

@@ -1,0 +1,32 @@
+#include "core/TableSheet.h"
+
+#include "core/CheckedMath.h"
+#include "core/NumberText.h"
+
+#include <algorithm>
+
+namespace zelmora {
+
+TableSheet TableSheetOf(int rowCount, int colCount, const CellReader& cell8bit, int maxDataRows) {
+    TableSheet sheet;
+    sheet.columns = colCount;
+    const int dataRows = std::max(rowCount - 1, 0);
+    const int rows = rowCount > 0 ? std::min(dataRows, maxDataRows) + 1 : 0;
+    sheet.rowsLeftOut = dataRows - std::max(rows - 1, 0);
+    sheet.cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(colCount));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < colCount; ++c) {
+            std::string text = cell8bit(c, r);
+            SheetCell& cell = sheet.cells.emplace_back();
+            if (r > 0 && c > 0 && !text.empty()) {
+                cell.kind = SheetCell::Kind::Number;
+                cell.number = NarrowToSingle(TextToNumber(std::move(text)));
+            } else {
+                cell.text = std::move(text);
+            }
+        }
+    }
+    return sheet;
+}
+
+} // namespace zelmora

@@ -1,0 +1,46 @@
+#include "core/TableSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zelmora {
+namespace {
+
+using Kind = SheetCell::Kind;
+
+TEST(TableSheetTest, EachCellBecomesALabelOrASinglePrecisionNumber) {
+    const std::vector<std::vector<std::string>> rows = {{"x", "y"},  {"3", "abc"}, {"0.1", "1,5"},
+                                                        {"", "0.1"}, {"4", ""},    {"cut", "1e39"}};
+    const TableSheet sheet = TableSheetOf(
+        static_cast<int>(rows.size()), 2,
+        [&rows](int col, int row) {
+            return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        },
+        4);
+    ASSERT_EQ(sheet.Rows(), 5);
+    EXPECT_EQ(sheet.rowsLeftOut, 1);
+    struct Expected {
+        int col;
+        int row;
+        Kind kind;
+        const char* text;
+        float number;
+    };
+    const Expected cells[] = {
+        {0, 0, Kind::Label, "x", 0}, {1, 0, Kind::Label, "y", 0},    {0, 1, Kind::Label, "3", 0},
+        {1, 1, Kind::Number, "", 0}, {0, 2, Kind::Label, "0.1", 0},  {1, 2, Kind::Number, "", 1.5f},
+        {0, 3, Kind::Label, "", 0},  {1, 3, Kind::Number, "", 0.1f}, {0, 4, Kind::Label, "4", 0},
+        {1, 4, Kind::Label, "", 0},
+    };
+    for (const Expected& e : cells) {
+        const SheetCell& cell = sheet.At(e.col, e.row);
+        EXPECT_EQ(cell.kind, e.kind) << e.col << "," << e.row;
+        EXPECT_EQ(cell.text, e.text) << e.col << "," << e.row;
+        EXPECT_EQ(cell.number, e.number) << e.col << "," << e.row;
+    }
+}
+
+} // namespace
+} // namespace zelmora
