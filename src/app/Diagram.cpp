@@ -5,7 +5,6 @@
 #include "About.h"
 #include "PointTable.h"
 
-#include "platform/Locale.h"
 #include "platform/TApplication.h"
 #include "platform/TColorDialog.h"
 #include "platform/TPicture.h"
@@ -34,6 +33,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     ui->DataGrid->SetColWidth(1, 76);
     pointTable = std::make_unique<PointTable>(*ui->DataGrid);
     WireEvents();
+    WireScrollBars();
     WireGestures();
 
     TApplication::SetHintHidePause(this, 5000);
@@ -71,26 +71,6 @@ void TDiagramForm::WireEvents() {
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
             TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, X, Y); });
         });
-}
-
-zelmora::AxisKinds TDiagramForm::Kinds() const {
-    return {ui->xAxisLog->isChecked(), ui->yAxisLog->isChecked()};
-}
-
-bool TDiagramForm::ScaleIsValid() {
-    const int codePage = AnsiCodePage();
-    const zelmora::ScaleTexts texts{
-        ToAnsi(ui->xmin->text(), codePage), ToAnsi(ui->xmax->text(), codePage),
-        ToAnsi(ui->ymin->text(), codePage), ToAnsi(ui->ymax->text(), codePage)};
-    return zelmora::ScaleIsValid(calibration, texts, Kinds());
-}
-
-bool TDiagramForm::PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const {
-    return zelmora::PixelToValue(calibration, Kinds(), column, row, x, y);
-}
-
-bool TDiagramForm::ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const {
-    return zelmora::ValueToPixel(calibration, Kinds(), x, y, column, row);
 }
 
 void TDiagramForm::Image2DblClick() {

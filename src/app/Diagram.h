@@ -1,10 +1,11 @@
 #pragma once
 
 // The main window owns all state of the program: the picture, the calibration, the point table
-// (which lives in DataGrid itself), the last fit and the last pointer position. Its handlers keep
-// the component-and-event names of the form; each reads the controls, calls core and writes the
-// controls. Handlers run one at a time on the GUI thread; the ones that can throw are wired
-// through TApplication::Guarded, so no exception crosses the event loop.
+// (which lives in DataGrid itself and is changed through PointTable), the last fit and the last
+// pointer position. Its handlers keep the component-and-event names of the form; each reads the
+// controls, calls core and writes the controls. Handlers run one at a time on the GUI thread; the
+// ones that can throw are wired through TApplication::Guarded, so no exception crosses the event
+// loop. The handlers are spread over Diagram*.cpp by feature; the groups below name their files.
 
 #include "core/Calibration.h"
 #include "platform/TFileDialog.h"
@@ -27,12 +28,13 @@ class TDiagramForm;
 class TDiagramForm : public QWidget {
     Q_OBJECT
 public:
+    // Diagram.cpp: construction, the About box.
     explicit TDiagramForm(QWidget* parent = nullptr);
     ~TDiagramForm() override;
+    void Image2DblClick();
 
-    // The form's components, under their form names.
+    // The form's components under their form names, and the window's state, for the tests.
     Ui::TDiagramForm& Form() { return *ui; }
-
     const zelmora::Calibration& CalibrationRecord() const { return calibration; }
     const std::vector<float>& FitX() const { return fitX; }
     const std::vector<float>& FitY() const { return fitY; }
@@ -43,27 +45,36 @@ public:
     TFileDialog& OpenDialog() { return OpenDialog1; }
     TFileDialog& SaveDialogBox() { return SaveDialog; }
 
+    // DiagramScale.cpp: the calibration's check and conversions, the clicks on the picture, the
+    // rulers.
     bool ScaleIsValid();
     bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
     bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void xAxisPaint(TCanvas& canvas);
+    void yAxisPaint(TCanvas& canvas);
 
-    // Handlers.
+    // DiagramView.cpp: the picture, the function colour, the view, the magnifier, the readout.
     void LoadButtonClick();
     void Shape1MouseDown();
     void PaintBox1Paint(TCanvas& canvas);
     void MagniGlassPaint(TCanvas& canvas);
     void PaintBox1MouseMove(int X, int Y);
     void Image1MouseMove(int X, int Y);
-    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
-    void xAxisPaint(TCanvas& canvas);
-    void yAxisPaint(TCanvas& canvas);
+
+    // DiagramTable.cpp: erasing the point table.
     void EraseButtonClick();
-    void CreateFunctionButtonClick();
+
+    // DiagramExport.cpp: the point table as a CSV file and on the clipboard.
     void SaveButtonClick();
     void ClipboardButtonClick();
-    void Image2DblClick();
-    // Gestures beyond the buttons: a picture file dropped on the window, a picture pasted with
-    // Ctrl+V, undo and redo of the table changes, the keyboard on the focused view.
+
+    // DiagramFit.cpp: the polynomial fit.
+    void CreateFunctionButtonClick();
+
+    // DiagramGestures.cpp: gestures beyond the buttons: a picture file dropped on the window, a
+    // picture pasted with Ctrl+V, undo and redo of the table changes, the Delete key in the
+    // table, the keyboard on the focused view.
     void FormDropFile(const QString& fileName);
     void PastePicture();
     void UndoTableChange();
@@ -72,24 +83,34 @@ public:
     bool PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat);
 
 protected:
+    // Diagram.cpp: the question about unsaved points.
     void closeEvent(QCloseEvent* event) override;
+    // DiagramGestures.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Diagram.cpp
     void WireEvents();
-    void WireGestures();
+    // DiagramScale.cpp
+    zelmora::AxisKinds Kinds() const;
+    void ScaleClick(int X, int Y);
+    // DiagramView.cpp
+    // A scroll moves the picture under the pointer: the rulers, the magnifier and the readout
+    // follow.
+    void WireScrollBars();
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
     void LoadPictureFile(const QString& fileName);
     void SizeViewToPicture();
     // Moves the pointer over the view as a pointer move there would.
     void MovePointer(int X, int Y);
-    zelmora::AxisKinds Kinds() const;
-    void ScaleClick(int X, int Y);
+    // DiagramTable.cpp
     void DataClick(int X, int Y);
-    // The fitted curve and the points of the last fit, in the function colour.
+    // DiagramFit.cpp: the fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
+    // DiagramGestures.cpp
+    void WireGestures();
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;

@@ -1,6 +1,5 @@
 // Gestures beyond the buttons: a picture file dropped on the window, a pasted picture, undo and
-// redo of the table changes, the keyboard on the picture view, and the scrolled view of a picture
-// larger than the view.
+// redo of the table changes, the Delete key in the table, the keyboard on the picture view.
 
 #include "Diagram.h"
 
@@ -9,28 +8,22 @@
 #include "PointTable.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
-#include "platform/TScrollView.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QUrl>
-#include <algorithm>
 
 namespace {
 
 constexpr int PointerStep = 1;
 constexpr int PointerShiftStep = 10;
-// How far from the view's edge the view scrolls to keep a pointer moved by the keyboard in sight.
-constexpr int PointerMargin = 20;
 
 // The first local file among dragged links; empty when there is none.
 QString DroppedFile(const QMimeData* data) {
@@ -73,23 +66,6 @@ void TDiagramForm::WireGestures() {
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
-
-    // A scroll moves the picture under a pointer that stands still: the rulers follow the
-    // picture, and the magnifier and the readout the pixel now under the pointer.
-    auto scrolled = [this](TPaintBox* ruler) {
-        return [this, ruler] {
-            ruler->Invalidate();
-            if (ui->PaintBox1->underMouse()) {
-                const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
-                PaintBox1MouseMove(at.x(), at.y());
-                Image1MouseMove(at.x(), at.y());
-            }
-        };
-    };
-    connect(ui->ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            scrolled(ui->xAxis));
-    connect(ui->ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            scrolled(ui->yAxis));
 }
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
@@ -190,14 +166,4 @@ bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool a
     default:
         return false;
     }
-}
-
-void TDiagramForm::MovePointer(int X, int Y) {
-    X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
-    Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
-    ui->ScrollBox1->ensureVisible(X, Y, PointerMargin, PointerMargin);
-    // The system pointer is not warped along: its moves would come back later as pointer moves
-    // to older pixels and undo steps typed quickly.
-    PaintBox1MouseMove(X, Y);
-    Image1MouseMove(X, Y);
 }

@@ -1,12 +1,34 @@
-// Scale entry: the clicks that set the four markers, and the rulers that show them.
+// Scale entry: the calibration's check and conversions, the clicks that set the four markers, and
+// the rulers that show them.
 
 #include "Diagram.h"
 
 #include "ui_Diagram.h"
 
 #include "AxleSelect.h"
+#include "platform/Locale.h"
 #include "platform/TCanvas.h"
 #include "platform/TScrollView.h"
+
+zelmora::AxisKinds TDiagramForm::Kinds() const {
+    return {ui->xAxisLog->isChecked(), ui->yAxisLog->isChecked()};
+}
+
+bool TDiagramForm::ScaleIsValid() {
+    const int codePage = AnsiCodePage();
+    const zelmora::ScaleTexts texts{
+        ToAnsi(ui->xmin->text(), codePage), ToAnsi(ui->xmax->text(), codePage),
+        ToAnsi(ui->ymin->text(), codePage), ToAnsi(ui->ymax->text(), codePage)};
+    return zelmora::ScaleIsValid(calibration, texts, Kinds());
+}
+
+bool TDiagramForm::PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const {
+    return zelmora::PixelToValue(calibration, Kinds(), column, row, x, y);
+}
+
+bool TDiagramForm::ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const {
+    return zelmora::ValueToPixel(calibration, Kinds(), x, y, column, row);
+}
 
 void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     // A cell edit still open here (a click that did not move the focus ends none) would lose its

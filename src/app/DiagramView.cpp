@@ -1,4 +1,5 @@
-// The picture: loading it, the function colour, the view, the magnifier and the value readout.
+// The picture: loading it, the function colour, the view and its scrolling, the pointer, the
+// magnifier and the value readout.
 
 #include "Diagram.h"
 
@@ -9,14 +10,40 @@
 #include "platform/TCanvas.h"
 #include "platform/TColorDialog.h"
 #include "platform/TPicture.h"
+#include "platform/TScrollView.h"
+
+#include <QCursor>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
 constexpr int Magnification = 2;
 constexpr int CrossHairArm = 20;
 constexpr int CrossHairWidth = 3;
+// How far from the view's edge the view scrolls to keep a pointer moved by the keyboard in sight.
+constexpr int PointerMargin = 20;
 
 } // namespace
+
+void TDiagramForm::WireScrollBars() {
+    // A scroll moves the picture under a pointer that stands still: the rulers follow the
+    // picture, and the magnifier and the readout the pixel now under the pointer.
+    auto scrolled = [this](TPaintBox* ruler) {
+        return [this, ruler] {
+            ruler->Invalidate();
+            if (ui->PaintBox1->underMouse()) {
+                const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
+                PaintBox1MouseMove(at.x(), at.y());
+                Image1MouseMove(at.x(), at.y());
+            }
+        };
+    };
+    connect(ui->ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            scrolled(ui->xAxis));
+    connect(ui->ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            scrolled(ui->yAxis));
+}
 
 void TDiagramForm::LoadButtonClick() {
     if (!OpenDialog1.Execute(this)) {
@@ -105,4 +132,14 @@ void TDiagramForm::Image1MouseMove(int X, int Y) {
     const char separator = DecimalSeparator();
     ui->xValue->setText(QString::fromLatin1(zelmora::FormatValue(x, separator)));
     ui->yValue->setText(QString::fromLatin1(zelmora::FormatValue(y, separator)));
+}
+
+void TDiagramForm::MovePointer(int X, int Y) {
+    X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
+    Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
+    ui->ScrollBox1->ensureVisible(X, Y, PointerMargin, PointerMargin);
+    // The system pointer is not warped along: its moves would come back later as pointer moves
+    // to older pixels and undo steps typed quickly.
+    PaintBox1MouseMove(X, Y);
+    Image1MouseMove(X, Y);
 }
