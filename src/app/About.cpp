@@ -12,7 +12,7 @@
 namespace {
 
 // One memo line per entry; the trailing blanks belong to the text.
-const char* const usageLines[] = {
+const char* const kUsageLines[] = {
     "A program használata röviden a következő: ",
     "",
     "1. A kép betöltés gombbal betöltjük a diagramot tartalamzó BMP vagy JPG képet. ",
@@ -86,7 +86,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     SetTextColour(Label3, Qt::blue);
 
     QStringList usage;
-    for (const char* line : usageLines) {
+    for (const char* line : kUsageLines) {
         usage << QString::fromUtf8(line);
     }
     Memo1->setPlainText(usage.join(QLatin1Char('\n')));
@@ -110,13 +110,13 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
 
 void TAboutBox::wwwClick(QObject* sender) {
     if (const auto* label = qobject_cast<const QLabel*>(sender)) {
-        ShellOpen(label->text());
+        platform::ShellOpen(label->text());
     }
 }
 
 void TAboutBox::mailClick(QObject* sender) {
     if (const auto* label = qobject_cast<const QLabel*>(sender)) {
-        ShellOpen(QStringLiteral("mailto:") + label->text());
+        platform::ShellOpen(QStringLiteral("mailto:") + label->text());
     }
 }
 
@@ -141,11 +141,11 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 // The version record and the executable's modification date; without a record, or when the
 // file's date cannot be read, the designed text stays.
 void TAboutBox::ShowVersion() {
-    const std::optional<TVersionRecord> record = ProgramVersion();
+    const std::optional<TVersionRecord> record = platform::ProgramVersion();
     if (!record) {
         return;
     }
-    const std::optional<QDate> date = FileDate(ExeName());
+    const std::optional<QDate> date = platform::FileDate(platform::ExeName());
     if (!date) {
         return;
     }

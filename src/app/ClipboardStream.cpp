@@ -39,7 +39,7 @@ double TClipboardStream::TextToNumber(const std::string& text) {
 }
 
 bool TClipboardStream::CopyToClipboard() {
-    TClipboard& clipboard = Clipboard();
+    TClipboard& clipboard = platform::Clipboard();
     clipboard.Open();
     // Close must run however the placement ends.
     struct Closer {

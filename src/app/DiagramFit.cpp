@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int CurveSegments = 50;
-constexpr int FitDotRadius = 3;
-constexpr int CoefficientDigits = 6;
+constexpr int kCurveSegments = 50;
+constexpr int kFitDotRadius = 3;
+constexpr int kCoefficientDigits = 6;
 
 } // namespace
 
@@ -48,10 +48,10 @@ void TDiagramForm::CreateFunctionButtonClick() {
     }
     coefficients = std::move(*fitted);
 
-    const char separator = DecimalSeparator();
+    const char separator = platform::DecimalSeparator();
     auto addLine = [this, separator](double value) {
         ui->Memo1->appendPlainText(
-            QString::fromLatin1(zelmora::FormatGeneral(value, CoefficientDigits, separator)));
+            QString::fromLatin1(zelmora::FormatGeneral(value, kCoefficientDigits, separator)));
     };
     ui->Memo1->clear();
     TClipboardStream clipboard;
@@ -68,7 +68,7 @@ void TDiagramForm::CreateFunctionButtonClick() {
     }
     const double H = zelmora::FitError(coefficients, fitX, fitY, kinds.xAxisLog, kinds.yAxisLog);
     ui->Memo1->appendPlainText(QStringLiteral("H: ") + QString::fromLatin1(zelmora::FormatGeneral(
-                                                           H, CoefficientDigits, separator)));
+                                                           H, kCoefficientDigits, separator)));
     ui->PaintBox1->Invalidate();
 }
 
@@ -83,8 +83,8 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
     canvas.SetPenWidth(1);
     const std::int64_t span = std::int64_t(calibration.xMaxPixel) - calibration.xMinPixel;
     bool lineOpen = false;
-    for (int i = 0; i <= CurveSegments; ++i) {
-        const auto c = std::int32_t(calibration.xMinPixel + (i * span) / CurveSegments);
+    for (int i = 0; i <= kCurveSegments; ++i) {
+        const auto c = std::int32_t(calibration.xMinPixel + (i * span) / kCurveSegments);
         std::int32_t column = 0;
         std::int32_t row = 0;
         bool drawn = false;
@@ -114,8 +114,8 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
         std::int32_t q = 0;
         if (ValueToPixel(fitX[j], fitY[j], p, q)) {
             // The box's right and bottom edges are exclusive: +1 centres the dot on the point.
-            canvas.Ellipse(p - FitDotRadius, q - FitDotRadius, p + FitDotRadius + 1,
-                           q + FitDotRadius + 1);
+            canvas.Ellipse(p - kFitDotRadius, q - kFitDotRadius, p + kFitDotRadius + 1,
+                           q + kFitDotRadius + 1);
         }
     }
 }

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int PointerStep = 1;
-constexpr int PointerShiftStep = 10;
+constexpr int kPointerStep = 1;
+constexpr int kPointerShiftStep = 10;
 
 // The first local file among dragged links; empty when there is none.
 QString DroppedFile(const QMimeData* data) {
@@ -142,7 +142,7 @@ void TDiagramForm::DataGridDeleteKey() {
 }
 
 bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
-    const int step = shift & Qt::ShiftModifier ? PointerShiftStep : PointerStep;
+    const int step = shift & Qt::ShiftModifier ? kPointerShiftStep : kPointerStep;
     switch (key) {
     case Qt::Key_Left:
         MovePointer(mouseX - step, mouseY);

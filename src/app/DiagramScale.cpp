@@ -15,10 +15,10 @@ zelmora::AxisKinds TDiagramForm::Kinds() const {
 }
 
 bool TDiagramForm::ScaleIsValid() {
-    const int codePage = AnsiCodePage();
+    const int codePage = platform::AnsiCodePage();
     const zelmora::ScaleTexts texts{
-        ToAnsi(ui->xmin->text(), codePage), ToAnsi(ui->xmax->text(), codePage),
-        ToAnsi(ui->ymin->text(), codePage), ToAnsi(ui->ymax->text(), codePage)};
+        platform::ToAnsi(ui->xmin->text(), codePage), platform::ToAnsi(ui->xmax->text(), codePage),
+        platform::ToAnsi(ui->ymin->text(), codePage), platform::ToAnsi(ui->ymax->text(), codePage)};
     return zelmora::ScaleIsValid(calibration, texts, Kinds());
 }
 
@@ -70,8 +70,8 @@ struct MarkerSize {
     int depth;
     int half;
 };
-constexpr MarkerSize MinimumMarker{7, 3};
-constexpr MarkerSize MaximumMarker{10, 5};
+constexpr MarkerSize kMinimumMarker{7, 3};
+constexpr MarkerSize kMaximumMarker{10, 5};
 
 // The closed outline of a marker triangle at `position` along the ruler, its tip on the last
 // pixel line before `edge` (the ruler's side next to the picture). Along x the ruler runs
@@ -102,10 +102,10 @@ void TDiagramForm::yAxisPaint(TCanvas& canvas) {
         canvas.SetClipRect({0, 0, W, ui->ScrollBox1->viewport()->height()});
     }
     if (calibration.yMinPixel > 0) {
-        DrawMarker(canvas, false, calibration.yMinPixel - top, W, MinimumMarker);
+        DrawMarker(canvas, false, calibration.yMinPixel - top, W, kMinimumMarker);
     }
     if (calibration.yMaxPixel > 0) {
-        DrawMarker(canvas, false, calibration.yMaxPixel - top, W, MaximumMarker);
+        DrawMarker(canvas, false, calibration.yMaxPixel - top, W, kMaximumMarker);
     }
 }
 
@@ -119,9 +119,9 @@ void TDiagramForm::xAxisPaint(TCanvas& canvas) {
         canvas.SetClipRect({viewLeft, 0, viewLeft + ui->ScrollBox1->viewport()->width(), H});
     }
     if (calibration.xMinPixel > 0) {
-        DrawMarker(canvas, true, S + calibration.xMinPixel, H, MinimumMarker);
+        DrawMarker(canvas, true, S + calibration.xMinPixel, H, kMinimumMarker);
     }
     if (calibration.xMaxPixel > 0) {
-        DrawMarker(canvas, true, S + calibration.xMaxPixel, H, MaximumMarker);
+        DrawMarker(canvas, true, S + calibration.xMaxPixel, H, kMaximumMarker);
     }
 }

@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int Magnification = 2;
-constexpr int CrossHairArm = 20;
-constexpr int CrossHairWidth = 3;
+constexpr int kMagnification = 2;
+constexpr int kCrossHairArm = 20;
+constexpr int kCrossHairWidth = 3;
 // How far from the view's edge the view scrolls to keep a pointer moved by the keyboard in sight.
-constexpr int PointerMargin = 20;
+constexpr int kPointerMargin = 20;
 
 } // namespace
 
@@ -98,18 +98,18 @@ void TDiagramForm::MagniGlassPaint(TCanvas& canvas) {
     const int halfW = W / 2;
     const int halfH = H / 2;
     if (picture) {
-        const int left = halfW - Magnification * mouseX;
-        const int top = halfH - Magnification * mouseY;
-        canvas.StretchDraw({left, top, left + Magnification * picture->Width(),
-                            top + Magnification * picture->Height()},
+        const int left = halfW - kMagnification * mouseX;
+        const int top = halfH - kMagnification * mouseY;
+        canvas.StretchDraw({left, top, left + kMagnification * picture->Width(),
+                            top + kMagnification * picture->Height()},
                            *picture);
     }
     canvas.SetPenColor(ui->Shape1->BrushColor());
-    canvas.SetPenWidth(CrossHairWidth);
-    canvas.MoveTo(halfW - CrossHairArm, halfH);
-    canvas.LineTo(halfW + CrossHairArm, halfH);
-    canvas.MoveTo(halfW, halfH - CrossHairArm);
-    canvas.LineTo(halfW, halfH + CrossHairArm);
+    canvas.SetPenWidth(kCrossHairWidth);
+    canvas.MoveTo(halfW - kCrossHairArm, halfH);
+    canvas.LineTo(halfW + kCrossHairArm, halfH);
+    canvas.MoveTo(halfW, halfH - kCrossHairArm);
+    canvas.LineTo(halfW, halfH + kCrossHairArm);
 }
 
 void TDiagramForm::PaintBox1MouseMove(int X, int Y) {
@@ -129,7 +129,7 @@ void TDiagramForm::Image1MouseMove(int X, int Y) {
         ui->yValue->setText(QString());
         return;
     }
-    const char separator = DecimalSeparator();
+    const char separator = platform::DecimalSeparator();
     ui->xValue->setText(QString::fromLatin1(zelmora::FormatValue(x, separator)));
     ui->yValue->setText(QString::fromLatin1(zelmora::FormatValue(y, separator)));
 }
@@ -137,7 +137,7 @@ void TDiagramForm::Image1MouseMove(int X, int Y) {
 void TDiagramForm::MovePointer(int X, int Y) {
     X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
     Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
-    ui->ScrollBox1->ensureVisible(X, Y, PointerMargin, PointerMargin);
+    ui->ScrollBox1->ensureVisible(X, Y, kPointerMargin, kPointerMargin);
     // The system pointer is not warped along: its moves would come back later as pointer moves
     // to older pixels and undo steps typed quickly.
     PaintBox1MouseMove(X, Y);

@@ -90,7 +90,7 @@ void PointTable::AddPoint(TablePoint point) {
 }
 
 void PointTable::AddPoints(const QString& stepText, const std::vector<TablePoint>& points) {
-    const char separator = DecimalSeparator();
+    const char separator = platform::DecimalSeparator();
     Record(stepText, [&](TableStep& step) {
         for (const TablePoint& point : points) {
             const int row = FirstFreeRow();
@@ -142,8 +142,8 @@ bool PointTable::HasUnsavedPoints() const {
 }
 
 zelmora::CellReader PointTable::AnsiCells() const {
-    return [&grid = grid_, codePage = AnsiCodePage()](int col, int row) {
-        return ToAnsi(grid.Cells(col, row), codePage);
+    return [&grid = grid_, codePage = platform::AnsiCodePage()](int col, int row) {
+        return platform::ToAnsi(grid.Cells(col, row), codePage);
     };
 }
 

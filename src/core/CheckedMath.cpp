@@ -11,8 +11,8 @@ namespace {
 // Rounding to nearest overflows exactly when the magnitude reaches the largest finite value plus
 // half of its last unit: 2^128 - 2^103 for single, 2^1024 - 2^970 for double. Both are exact in
 // extended precision.
-constexpr long double singleOverflowThreshold = 0x1.ffffffp+127L;
-constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p+1023L;
+constexpr long double kSingleOverflowThreshold = 0x1.ffffffp+127L;
+constexpr long double kDoubleOverflowThreshold = 0x1.fffffffffffff8p+1023L;
 
 void CheckNarrowing(long double value, long double threshold) {
     if (std::isnan(value)) {
@@ -37,12 +37,12 @@ double CheckResult(double result) {
 } // namespace
 
 float NarrowToSingle(long double value) {
-    CheckNarrowing(value, singleOverflowThreshold);
+    CheckNarrowing(value, kSingleOverflowThreshold);
     return static_cast<float>(value);
 }
 
 double NarrowToDouble(long double value) {
-    CheckNarrowing(value, doubleOverflowThreshold);
+    CheckNarrowing(value, kDoubleOverflowThreshold);
     return static_cast<double>(value);
 }
 

@@ -15,7 +15,7 @@ struct CodePageLanguages {
     std::string_view languages; // separated by blanks
 };
 
-constexpr CodePageLanguages codePageLanguages[] = {
+constexpr CodePageLanguages kCodePageLanguages[] = {
     {1250, "hu cs pl sk sl hr ro sq bs"},    // Central European
     {1251, "ru uk be bg sr mk kk ky tt mn"}, // Cyrillic
     {1253, "el"},
@@ -49,7 +49,7 @@ struct CodePageName {
 };
 
 // glibc names of the Windows code pages. Every one of them keeps ASCII unchanged.
-constexpr CodePageName codePageNames[] = {
+constexpr CodePageName kCodePageNames[] = {
     {874, "CP874"},         {932, "CP932"},         {936, "CP936"},         {949, "CP949"},
     {950, "CP950"},         {1250, "WINDOWS-1250"}, {1251, "WINDOWS-1251"}, {1252, "WINDOWS-1252"},
     {1253, "WINDOWS-1253"}, {1254, "WINDOWS-1254"}, {1255, "WINDOWS-1255"}, {1256, "WINDOWS-1256"},
@@ -57,7 +57,7 @@ constexpr CodePageName codePageNames[] = {
 };
 
 const char* IconvName(int codePage) {
-    for (const CodePageName& entry : codePageNames) {
+    for (const CodePageName& entry : kCodePageNames) {
         if (entry.codePage == codePage) {
             return entry.iconvName;
         }
@@ -69,7 +69,7 @@ char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-constexpr std::string_view separators = "_-.@";
+constexpr std::string_view kSeparators = "_-.@";
 
 struct Sequence {
     std::size_t length; // at least 1
@@ -122,14 +122,14 @@ int AnsiCodePageForLanguage(const std::string& languageCode) {
     std::string lower(languageCode.size(), '\0');
     std::transform(languageCode.begin(), languageCode.end(), lower.begin(), LowerAscii);
     const std::string_view code(lower);
-    const std::string_view language = code.substr(0, code.find_first_of(separators));
+    const std::string_view language = code.substr(0, code.find_first_of(kSeparators));
     // Chinese in traditional characters (Taiwan, Hong Kong, Macao) has a code page of its own.
     if (language == "zh" &&
-        (HasPart(code, separators, "tw") || HasPart(code, separators, "hk") ||
-         HasPart(code, separators, "mo") || HasPart(code, separators, "hant"))) {
+        (HasPart(code, kSeparators, "tw") || HasPart(code, kSeparators, "hk") ||
+         HasPart(code, kSeparators, "mo") || HasPart(code, kSeparators, "hant"))) {
         return 950;
     }
-    for (const CodePageLanguages& entry : codePageLanguages) {
+    for (const CodePageLanguages& entry : kCodePageLanguages) {
         if (!language.empty() && HasPart(entry.languages, " ", language)) {
             return entry.codePage;
         }

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+namespace platform {
+
 char DecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) {
@@ -17,10 +19,8 @@ int AnsiCodePage() {
     return zelmora::AnsiCodePageForLanguage(QLocale().name().toStdString());
 }
 
-std::string ToAnsi(const QString& text) {
-    return ToAnsi(text, AnsiCodePage());
-}
-
 std::string ToAnsi(const QString& text, int codePage) {
     return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
 }
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 // The user's regional settings as the program uses them.
 
+namespace platform {
+
 // The decimal separator of the user's locale; '.' where there are no regional settings or the
 // locale's separator is not a single 8-bit character.
 char DecimalSeparator();
@@ -13,7 +15,8 @@ char DecimalSeparator();
 // locale language.
 int AnsiCodePage();
 
-// A control's text in that code page, '?' for characters it lacks.
-std::string ToAnsi(const QString& text);
-// The same in a code page looked up once by the caller, for loops over many texts.
+// A control's text in a code page the caller looked up once (AnsiCodePage), '?' for characters
+// it lacks.
 std::string ToAnsi(const QString& text, int codePage);
+
+} // namespace platform

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <utility>
 
+namespace platform {
+
 namespace {
 
 TShellHandler& Handler() {
@@ -22,3 +24,5 @@ void ShellOpen(const QString& target) {
 TShellHandler SetShellHandler(TShellHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
+
+} // namespace platform

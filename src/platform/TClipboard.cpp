@@ -40,40 +40,40 @@ TClipboard::TClipboard() = default;
 TClipboard::~TClipboard() = default;
 
 void TClipboard::Open() {
-    if (openCount == 0) {
+    if (openCount_ == 0) {
         if (const std::optional<QString> reason = AvailabilityCheck()()) {
             throw zelmora::Exception("Cannot open clipboard: " + reason->toStdString());
         }
-        emptied = false;
-        pending.reset();
+        emptied_ = false;
+        pending_.reset();
     }
-    ++openCount;
+    ++openCount_;
 }
 
 void TClipboard::Close() {
-    if (openCount == 0) {
+    if (openCount_ == 0) {
         return;
     }
-    if (--openCount == 0 && pending) {
+    if (--openCount_ == 0 && pending_) {
         // The system clipboard takes ownership of the data.
-        QGuiApplication::clipboard()->setMimeData(pending.release());
+        QGuiApplication::clipboard()->setMimeData(pending_.release());
     }
 }
 
 void TClipboard::Clear() {
     Open();
-    pending = std::make_unique<QMimeData>();
-    emptied = true;
+    pending_ = std::make_unique<QMimeData>();
+    emptied_ = true;
     Close();
 }
 
 void TClipboard::SetAsHandle(const QString& format, QByteArray block) {
     Open();
-    if (!emptied) {
+    if (!emptied_) {
         Clear();
     }
     for (const QString& type : MimeTypes(format)) {
-        pending->setData(type, block);
+        pending_->setData(type, block);
     }
     Close();
 }
@@ -102,7 +102,11 @@ void TClipboard::SetAllocator(Allocator allocator) {
     BlockAllocator() = allocator ? std::move(allocator) : DefaultAllocator;
 }
 
+namespace platform {
+
 TClipboard& Clipboard() {
     static TClipboard clipboard;
     return clipboard;
 }
+
+} // namespace platform

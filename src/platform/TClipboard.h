@@ -48,11 +48,15 @@ public:
     static void SetAllocator(Allocator allocator);
 
 private:
-    int openCount = 0;
-    bool emptied = false;
+    int openCount_ = 0;
+    bool emptied_ = false;
     // What the outermost Close publishes; null while nothing is to change.
-    std::unique_ptr<QMimeData> pending;
+    std::unique_ptr<QMimeData> pending_;
 };
+
+namespace platform {
 
 // The application's clipboard object.
 TClipboard& Clipboard();
+
+} // namespace platform

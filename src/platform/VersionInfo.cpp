@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+namespace platform {
+
 std::optional<TVersionRecord> ProgramVersion() {
 #if defined(ZELMORA_VERSION_MAJOR) && defined(ZELMORA_VERSION_MINOR)
     return TVersionRecord{ZELMORA_VERSION_MAJOR, ZELMORA_VERSION_MINOR};
@@ -27,3 +29,5 @@ std::optional<QDate> FileDate(const QString& path) {
     }
     return modified.date();
 }
+
+} // namespace platform

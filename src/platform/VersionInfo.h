@@ -10,6 +10,8 @@ struct TVersionRecord {
     unsigned minor = 0;
 };
 
+namespace platform {
+
 // Empty when the build embedded no version record.
 std::optional<TVersionRecord> ProgramVersion();
 
@@ -18,3 +20,5 @@ QString ExeName();
 
 // Last-modification date of the file at path, in local time; empty when the file cannot be read.
 std::optional<QDate> FileDate(const QString& path);
+
+} // namespace platform

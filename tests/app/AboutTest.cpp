@@ -173,15 +173,15 @@ TEST(AboutBox, EnterClosesAtOnceWithOk) {
 
 TEST(AboutBox, LinksOpenInBrowserAndMailProgram) {
     std::vector<std::string> opened;
-    const TShellHandler previous =
-        SetShellHandler([&](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
+    const TShellHandler previous = platform::SetShellHandler(
+        [&](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
     TAboutBox box(nullptr);
     box.show();
     QTest::mouseClick(box.Label1, Qt::LeftButton);
     QTest::mouseClick(box.Label3, Qt::LeftButton);
     QTest::mouseClick(box.Label2, Qt::LeftButton);
     QTest::mouseClick(box.Label1, Qt::RightButton);
-    SetShellHandler(previous);
+    platform::SetShellHandler(previous);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://zelmora.example.org",
                                                 "mailto:info@zelmora.example.org"}));
     EXPECT_TRUE(box.isVisible());
@@ -190,7 +190,7 @@ TEST(AboutBox, LinksOpenInBrowserAndMailProgram) {
 // Sets the running executable's modification time for one scope and puts the old one back.
 class ExeDate {
 public:
-    explicit ExeDate(const QDateTime& modified) : file_(ExeName()) {
+    explicit ExeDate(const QDateTime& modified) : file_(platform::ExeName()) {
         if (file_.open(QIODevice::ReadOnly)) {
             saved_ = file_.fileTime(QFileDevice::FileModificationTime);
             set_ = file_.setFileTime(modified, QFileDevice::FileModificationTime);
@@ -211,7 +211,7 @@ private:
 
 // The only test that reads the computed label: it changes the executable's date while it runs.
 TEST(AboutBox, VersionFollowsExeDate) {
-    const std::optional<TVersionRecord> record = ProgramVersion();
+    const std::optional<TVersionRecord> record = platform::ProgramVersion();
     ASSERT_TRUE(record.has_value());
     const std::string number =
         QString("%1.%2").arg(record->major).arg(record->minor, 2, 10, QChar('0')).toStdString();

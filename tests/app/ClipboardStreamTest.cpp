@@ -242,7 +242,7 @@ TEST(TClipboardTest, BiffIsOfferedUnderTheNamesSpreadsheetProgramsRead) {
 
 TEST(TClipboardTest, NestedOpensPublishOnceAtTheOutermostClose) {
     QGuiApplication::clipboard()->setText("old");
-    TClipboard& clipboard = Clipboard();
+    TClipboard& clipboard = platform::Clipboard();
     clipboard.Open();
     clipboard.Open();
     clipboard.SetAsHandle("Biff", "ab");

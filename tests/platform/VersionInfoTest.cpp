@@ -35,7 +35,7 @@ private:
 };
 
 TEST(VersionInfo, ProgramHasVersionRecord) {
-    EXPECT_TRUE(ProgramVersion().has_value());
+    EXPECT_TRUE(platform::ProgramVersion().has_value());
 }
 
 TEST(VersionInfo, FileDateIsLocalDateOfModification) {
@@ -61,13 +61,13 @@ TEST(VersionInfo, FileDateIsLocalDateOfModification) {
         SCOPED_TRACE(c.utc.toString(Qt::ISODate).toStdString());
         ASSERT_TRUE(file.setFileTime(c.utc, QFileDevice::FileModificationTime));
         const TimeZone zone(c.zone);
-        EXPECT_EQ(FileDate(path), std::optional<QDate>(c.expected));
+        EXPECT_EQ(platform::FileDate(path), std::optional<QDate>(c.expected));
     }
 }
 
 TEST(VersionInfo, NoDateForMissingFile) {
     QTemporaryDir dir;
-    EXPECT_EQ(FileDate(dir.filePath("missing")), std::nullopt);
+    EXPECT_EQ(platform::FileDate(dir.filePath("missing")), std::nullopt);
 }
 
 } // namespace
