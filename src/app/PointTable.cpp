@@ -8,6 +8,7 @@
 #include "platform/TStringGrid.h"
 
 #include <algorithm>
+#include <memory>
 
 class PointTable::Batch {
 public:
