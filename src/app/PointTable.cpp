@@ -30,7 +30,6 @@ private:
 };
 
 PointTable::PointTable(TStringGrid& grid) : grid_(grid) {
-    undo_.setUndoLimit(kUndoLimit);
     for (int row = 1; row < grid_.RowCount(); ++row) {
         if (grid_.Cells(0, row).isEmpty()) {
             freeRows_.insert(row);
@@ -77,22 +76,29 @@ int PointTable::FirstFreeRow() const {
     return freeRows_.empty() ? grid_.RowCount() : *freeRows_.begin();
 }
 
-void PointTable::Record(const QString& text, const std::function<void(TableStep&)>& change) {
+void PointTable::Record(const std::function<void(TableStep&)>& change) {
     const Batch batch(*this);
-    auto step = std::make_unique<TableStep>(grid_, text);
+    auto step = std::make_unique<TableStep>(grid_);
     change(*step);
-    if (!step->Empty()) {
-        undo_.push(step.release());
+    if (step->Empty()) {
+        return;
     }
+    // A new step drops the steps taken back.
+    steps_.resize(done_);
+    steps_.push_back(std::move(step));
+    if (steps_.size() > kUndoLimit) {
+        steps_.pop_front();
+    }
+    done_ = steps_.size();
 }
 
 void PointTable::AddPoint(TablePoint point) {
-    AddPoints(QStringLiteral("Pont felvétele"), {point});
+    AddPoints({point});
 }
 
-void PointTable::AddPoints(const QString& stepText, const std::vector<TablePoint>& points) {
+void PointTable::AddPoints(const std::vector<TablePoint>& points) {
     const char separator = platform::DecimalSeparator();
-    Record(stepText, [&](TableStep& step) {
+    Record([&](TableStep& step) {
         for (const TablePoint& point : points) {
             const int row = FirstFreeRow();
             if (row == grid_.RowCount()) {
@@ -105,7 +111,7 @@ void PointTable::AddPoints(const QString& stepText, const std::vector<TablePoint
 }
 
 void PointTable::Erase() {
-    Record(QStringLiteral("Táblázat törlése"), [](TableStep& step) {
+    Record([](TableStep& step) {
         step.SetRowCount(2);
         step.SetCells(0, 1, QString());
         step.SetCells(1, 1, QString());
@@ -113,7 +119,7 @@ void PointTable::Erase() {
 }
 
 void PointTable::DeleteSelectedCells() {
-    Record(QStringLiteral("Cellák törlése"), [this](TableStep& step) {
+    Record([this](TableStep& step) {
         for (const QPoint& cell : grid_.SelectedCells()) {
             step.SetCells(cell.x(), cell.y(), QString());
         }
@@ -121,13 +127,17 @@ void PointTable::DeleteSelectedCells() {
 }
 
 void PointTable::Undo() {
-    const Batch batch(*this);
-    undo_.undo();
+    if (done_ > 0) {
+        const Batch batch(*this);
+        steps_[--done_]->Undo();
+    }
 }
 
 void PointTable::Redo() {
-    const Batch batch(*this);
-    undo_.redo();
+    if (done_ < steps_.size()) {
+        const Batch batch(*this);
+        steps_[done_++]->Redo();
+    }
 }
 
 bool PointTable::HasUnsavedPoints() const {

@@ -3,9 +3,10 @@
 #include "core/CellReader.h"
 
 #include <QObject>
-#include <QString>
-#include <QUndoStack>
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -27,7 +28,7 @@ class PointTable : public QObject {
     Q_OBJECT
 public:
     // The undo steps kept; the oldest goes when a new one comes.
-    static constexpr int kUndoLimit = 1000;
+    static constexpr std::size_t kUndoLimit = 1000;
 
     explicit PointTable(TStringGrid& grid);
     ~PointTable() override;
@@ -37,14 +38,16 @@ public:
     const TStringGrid& Grid() const { return grid_; }
 
     // Writes the point's texts (FormatValue with the user's decimal separator) into the first
-    // free data row, adding one row at the end when none is free: one undo step "Pont felvétele".
+    // free data row, adding one row at the end when none is free: one undo step.
     void AddPoint(TablePoint point);
-    // The same for each point in turn, all of them one undo step named stepText.
-    void AddPoints(const QString& stepText, const std::vector<TablePoint>& points);
-    // Back to the header and one empty data row: one undo step "Táblázat törlése".
+    // The same for each point in turn, all of them one undo step.
+    void AddPoints(const std::vector<TablePoint>& points);
+    // Back to the header and one empty data row: one undo step.
     void Erase();
-    // Empties the selected cells: one undo step "Cellák törlése".
+    // Empties the selected cells: one undo step.
     void DeleteSelectedCells();
+    // Take back the last step that is done, or make the last one taken back again; nothing when
+    // there is none.
     void Undo();
     void Redo();
 
@@ -69,13 +72,15 @@ private:
 
     // Runs change, which writes the table through the step it is given, and keeps the step for
     // undo unless it changed nothing.
-    void Record(const QString& text, const std::function<void(TableStep&)>& change);
+    void Record(const std::function<void(TableStep&)>& change);
     void GridRowsChanged(int firstRow, int lastRow);
     // The first free data row; RowCount when there is none.
     int FirstFreeRow() const;
 
     TStringGrid& grid_;
-    QUndoStack undo_;
+    // The undo history, oldest first; the first done_ of them are done, the rest taken back.
+    std::deque<std::unique_ptr<TableStep>> steps_;
+    std::size_t done_ = 0;
     // The free data rows, kept up to date with every change of the grid, so that a data click
     // finds its row without a search through the table.
     std::set<int> freeRows_;

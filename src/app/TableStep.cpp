@@ -2,71 +2,97 @@
 
 #include "platform/TStringGrid.h"
 
-#include <algorithm>
+TableStep::TableStep(TStringGrid& grid) : grid_(grid) {}
 
-TableStep::TableStep(TStringGrid& grid, const QString& text) : QUndoCommand(text), grid_(grid) {}
+void TableStep::AppendText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    auto length = static_cast<std::uint32_t>(utf8.size());
+    while (length >= 0x80) {
+        texts_ += static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    texts_ += static_cast<char>(length);
+    texts_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
 
-TableStep::~TableStep() = default;
+QString TableStep::TextAt(std::uint32_t& at) const {
+    std::uint32_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(texts_[at++]);
+        length |= std::uint32_t(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            break;
+        }
+    }
+    const QString text = QString::fromUtf8(texts_.data() + at, static_cast<qsizetype>(length));
+    at += length;
+    return text;
+}
 
 void TableStep::SetCells(int col, int row, const QString& text) {
-    QString before = grid_.Cells(col, row);
+    const QString before = grid_.Cells(col, row);
     if (before == text) {
         return;
     }
     grid_.SetCells(col, row, text);
-    changes_.emplace_back(CellChange{col, row, std::move(before), text});
+    AppendText(before);
+    AppendText(text);
+    writes_.push_back({col, row, 0, 0, static_cast<std::uint32_t>(texts_.size())});
 }
 
 void TableStep::SetRowCount(int count) {
-    // The header row stays whatever the count.
-    RowCountChange change{grid_.RowCount(), 0, grid_.ColCount(), std::max(count, 1), {}, {}};
-    for (int row = change.firstRemoved; row < change.before; ++row) {
-        for (int col = 0; col < change.columns; ++col) {
-            change.removedTexts += grid_.Cells(col, row).toStdString();
-            change.removedEnds.push_back(static_cast<std::uint32_t>(change.removedTexts.size()));
-        }
-    }
-    grid_.SetRowCount(count);
-    change.after = grid_.RowCount();
-    if (change.after != change.before) {
-        changes_.emplace_back(std::move(change));
-    }
-}
-
-void TableStep::undo() {
-    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
-        if (const auto* cell = std::get_if<CellChange>(&*change)) {
-            grid_.SetCells(cell->col, cell->row, cell->before);
-        } else {
-            Undo(std::get<RowCountChange>(*change));
-        }
-    }
-}
-
-void TableStep::Undo(const RowCountChange& change) {
-    grid_.SetRowCount(change.before);
-    std::uint32_t start = 0;
-    for (std::size_t i = 0; i < change.removedEnds.size(); ++i) {
-        const std::uint32_t end = change.removedEnds[i];
-        if (end > start) {
-            const int cell = static_cast<int>(i);
-            grid_.SetCells(cell % change.columns, change.firstRemoved + cell / change.columns,
-                           QString::fromUtf8(change.removedTexts.data() + start, end - start));
-        }
-        start = end;
-    }
-}
-
-void TableStep::redo() {
-    if (!done_) {
-        done_ = true;
+    const int before = grid_.RowCount();
+    if (count == before) {
         return;
     }
-    for (const auto& change : changes_) {
-        if (const auto* cell = std::get_if<CellChange>(&change)) {
-            grid_.SetCells(cell->col, cell->row, cell->after);
-        } else {
-            grid_.SetRowCount(std::get<RowCountChange>(change).after);
+    const int columns = grid_.ColCount();
+    if (count < before) {
+        for (int row = count; row < before; ++row) {
+            for (int col = 0; col < columns; ++col) {
+                AppendText(grid_.Cells(col, row));
+            }
         }
+        // The texts of a long erase stay with the step for the whole undo history.
+        texts_.shrink_to_fit();
+    }
+    grid_.SetRowCount(count);
+    writes_.push_back(
+        {kRowCount, before, count, columns, static_cast<std::uint32_t>(texts_.size())});
+}
+
+void TableStep::Undo() const {
+    for (auto write = writes_.rbegin(); write != writes_.rend(); ++write) {
+        const auto earlier = std::next(write);
+        Restore(*write, earlier == writes_.rend() ? 0 : earlier->textsEnd);
+    }
+}
+
+void TableStep::Restore(const Write& write, std::uint32_t textsBegin) const {
+    std::uint32_t at = textsBegin;
+    if (write.col != kRowCount) {
+        grid_.SetCells(write.col, write.row, TextAt(at));
+        return;
+    }
+    grid_.SetRowCount(write.row);
+    for (int row = write.count; at < write.textsEnd; ++row) {
+        for (int col = 0; col < write.columns; ++col) {
+            const QString text = TextAt(at);
+            if (!text.isEmpty()) {
+                grid_.SetCells(col, row, text);
+            }
+        }
+    }
+}
+
+void TableStep::Redo() const {
+    std::uint32_t at = 0;
+    for (const Write& write : writes_) {
+        if (write.col == kRowCount) {
+            grid_.SetRowCount(write.count);
+        } else {
+            TextAt(at);
+            grid_.SetCells(write.col, write.row, TextAt(at));
+        }
+        at = write.textsEnd;
     }
 }

@@ -206,7 +206,7 @@ TEST_F(PointTableChangeTest, EachChangeTellsTheRowsItTouchedOnce) {
     // A cell edit by the user tells its row.
     grid.SetCells(1, 2, "7");
     EXPECT_EQ(Told(), Rows({{2, 2}}));
-    table.AddPoints("Görbe követése", {{5, 5}, {6, 6}, {7, 7}});
+    table.AddPoints({{5, 5}, {6, 6}, {7, 7}});
     EXPECT_EQ(Told(), Rows({{3, 5}}));
     table.Undo();
     EXPECT_EQ(Told(), Rows({{3, 5}}));
@@ -227,8 +227,12 @@ TEST_F(PointTableChangeTest, EachChangeTellsTheRowsItTouchedOnce) {
 }
 
 TEST_F(PointTableChangeTest, AnUndoneEraseBringsBackEveryTextAsItWas) {
-    const std::vector<std::pair<QString, QString>> rows = {{"1,5", "hő"},   {"", "7"}, {"1;2", ""},
-                                                           {" ", "\u20ac"}, {"", ""},  {"x", "y"}};
+    // Texts of every kind: empty cells, non-ASCII ones, and long ones (300 bytes, 400 in UTF-8).
+    const std::vector<std::pair<QString, QString>> rows = {
+        {"1,5", "hő"},   {"", "7"}, {"1;2", ""},
+        {" ", "\u20ac"}, {"", ""},  {QString(300, QLatin1Char('a')), QString(200, QChar(0x151))},
+        {"x", "y"},
+    };
     grid.SetRowCount(static_cast<int>(rows.size()) + 1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         grid.SetCells(0, static_cast<int>(r) + 1, rows[r].first);
@@ -248,11 +252,12 @@ TEST_F(PointTableChangeTest, AnUndoneEraseBringsBackEveryTextAsItWas) {
 }
 
 TEST_F(PointTableChangeTest, UndoKeepsTheLatestStepsUpToItsLimit) {
-    for (int i = 0; i <= PointTable::kUndoLimit; ++i) {
+    constexpr int kLimit = static_cast<int>(PointTable::kUndoLimit);
+    for (int i = 0; i <= kLimit; ++i) {
         table.AddPoint({float(i), 1});
     }
-    ASSERT_EQ(table.RowCount(), PointTable::kUndoLimit + 2);
-    for (int i = 0; i <= PointTable::kUndoLimit; ++i) {
+    ASSERT_EQ(table.RowCount(), kLimit + 2);
+    for (int i = 0; i <= kLimit; ++i) {
         table.Undo();
     }
     // The first click fell off the stack: it stays.
@@ -261,10 +266,10 @@ TEST_F(PointTableChangeTest, UndoKeepsTheLatestStepsUpToItsLimit) {
 }
 
 TEST_F(PointTableChangeTest, PointsAddedTogetherFillTheFreeRowsFirstAndUndoAsOneStep) {
-    table.AddPoints("Görbe követése", {{1, 1}, {2, 2}, {3, 3}});
+    table.AddPoints({{1, 1}, {2, 2}, {3, 3}});
     ASSERT_EQ(table.RowCount(), 4);
     grid.SetCells(0, 2, "");
-    table.AddPoints("Görbe követése", {{8, 8}, {9, 9}});
+    table.AddPoints({{8, 8}, {9, 9}});
     EXPECT_EQ(table.RowCount(), 5);
     ExpectRow(2, "8", "8");
     ExpectRow(4, "9", "9");
@@ -277,6 +282,12 @@ TEST_F(PointTableChangeTest, PointsAddedTogetherFillTheFreeRowsFirstAndUndoAsOne
     ExpectRow(1, "", "");
     table.Redo();
     ExpectRow(3, "3", "3");
+    // A new step drops the one taken back: redo has nothing left to do.
+    table.AddPoint({4, 4});
+    table.Redo();
+    EXPECT_EQ(table.RowCount(), 5);
+    ExpectRow(2, "2", "2");
+    ExpectRow(4, "4", "4");
 }
 
 } // namespace
