@@ -5,12 +5,11 @@
 #include "ui_Diagram.h"
 
 #include "core/PolynomialFit.h"
+#include "support/Offscreen.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QImage>
-#include <QRadioButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
@@ -35,24 +34,11 @@ void FillTable(TDiagramForm& window) {
     MakePoints(x, y);
     TStringGrid& grid = *window.Form().DataGrid;
     grid.SetRowCount(PointCount + 1);
-    for (int i = 0; i < PointCount; ++i) {
-        grid.SetCells(0, i + 1, QString::number(x[i]));
-        grid.SetCells(1, i + 1, QString::number(y[i]));
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        grid.SetCells(0, row, QString::number(x[i]));
+        grid.SetCells(1, row, QString::number(y[i]));
     }
-}
-
-// A scale click with the scale point dialog answered: choice is its radio button's name.
-void SetMarker(TDiagramForm& window, const char* choice, int x, int y) {
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&timer, choice] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            timer.stop();
-            dialog->findChild<QRadioButton*>(QString::fromLatin1(choice))->setChecked(true);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    timer.start(1);
-    window.Image1MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
 }
 
 void BM_FitDegree6_10000Points(benchmark::State& state) {
@@ -80,14 +66,7 @@ void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
     TDiagramForm window;
     window.show();
     FillTable(window);
-    SetMarker(window, "xMin", 80, 0);
-    SetMarker(window, "xMax", 830, 0);
-    SetMarker(window, "yMin", 0, 490);
-    SetMarker(window, "yMax", 0, 40);
-    window.Form().xmin->setText("0");
-    window.Form().xmax->setText("10");
-    window.Form().ymin->setText("0");
-    window.Form().ymax->setText("60");
+    driver::Calibrate(window, {{80, 0}, {830, 0}, {0, 490}, {0, 40}, "0", "10", "0", "60"});
     window.CreateFunctionButtonClick();
     QWidget* view = window.Form().PaintBox1;
     QImage target(view->size(), QImage::Format_RGB32);
@@ -104,9 +83,7 @@ BENCHMARK(BM_FitButton_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithOverlay_10000Points)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -51,9 +51,10 @@ void ChartRow(int y, std::vector<JSAMPLE>& row, std::uint32_t& noise) {
                 r = i == 0 ? 200 : 20, g = i == 1 ? 150 : 30, b = i == 2 ? 210 : 40;
             }
         }
-        row[3 * x] = JSAMPLE(std::clamp(r, 0, 255));
-        row[3 * x + 1] = JSAMPLE(std::clamp(g, 0, 255));
-        row[3 * x + 2] = JSAMPLE(std::clamp(b, 0, 255));
+        JSAMPLE* pixel = row.data() + 3 * static_cast<std::size_t>(x);
+        pixel[0] = JSAMPLE(std::clamp(r, 0, 255));
+        pixel[1] = JSAMPLE(std::clamp(g, 0, 255));
+        pixel[2] = JSAMPLE(std::clamp(b, 0, 255));
     }
 }
 

@@ -6,39 +6,18 @@
 
 #include "ui_Diagram.h"
 
+#include "support/Offscreen.h"
+#include "support/WindowDriver.h"
+
 #include <QApplication>
-#include <QDialog>
-#include <QRadioButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A scale click with the scale point dialog answered: choice is its radio button's name.
-void SetMarker(TDiagramForm& window, const char* choice, int x, int y) {
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&timer, choice] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            timer.stop();
-            dialog->findChild<QRadioButton*>(QString::fromLatin1(choice))->setChecked(true);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    timer.start(1);
-    window.Image1MouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
-}
-
 // Columns 100..900 are x 0..80, rows 500..100 are y 0..40; the table holds points in the texts
 // that data clicks write.
 void CalibrateAndFill(TDiagramForm& window, int points) {
-    SetMarker(window, "xMin", 100, 0);
-    SetMarker(window, "xMax", 900, 0);
-    SetMarker(window, "yMin", 0, 500);
-    SetMarker(window, "yMax", 0, 100);
-    window.Form().xmin->setText("0");
-    window.Form().xmax->setText("80");
-    window.Form().ymin->setText("0");
-    window.Form().ymax->setText("40");
+    driver::Calibrate(window, {{100, 0}, {900, 0}, {0, 500}, {0, 100}, "0", "80", "0", "40"});
     window.Form().DataSet->setChecked(true);
     TStringGrid& grid = *window.Form().DataGrid;
     grid.SetRowCount(points + 1);
@@ -92,9 +71,7 @@ BENCHMARK(BM_DataClickWithEvents)
     ->Repetitions(5);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,11 +4,13 @@
 
 #include "Diagram.h"
 
+#include "support/Offscreen.h"
+#include "support/ProcessStatus.h"
+#include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -19,8 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -63,24 +63,10 @@ QTemporaryDir& Folder() {
     return folder;
 }
 
-// Loads path into the window through its real open dialog.
-void LoadThroughDialog(TDiagramForm& window, const QString& path) {
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&timer, path] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    timer.start(1);
-    window.LoadButtonClick();
-}
-
 void MagnifierRepaint(benchmark::State& state, int width, int height) {
     TDiagramForm window;
     window.show();
-    LoadThroughDialog(window, ChartFile(Folder(), width, height));
+    driver::LoadPicture(window, ChartFile(Folder(), width, height));
     QWidget* magnifier = window.Form().MagniGlass;
     QImage target(magnifier->size(), QImage::Format_RGB32);
     window.PaintBox1MouseMove(width / 2, height / 2);
@@ -100,7 +86,7 @@ void BM_MagnifierRepaint_6000x4000(benchmark::State& state) {
 void BM_ViewRepaint_6000x4000(benchmark::State& state) {
     TDiagramForm window;
     window.show();
-    LoadThroughDialog(window, ChartFile(Folder(), 6000, 4000));
+    driver::LoadPicture(window, ChartFile(Folder(), 6000, 4000));
     QWidget* view = window.Form().PaintBox1;
     QImage target(view->size(), QImage::Format_RGB32);
     for (auto _ : state) {
@@ -138,17 +124,6 @@ void BM_PeakMemoryWithLargeJpeg(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB;
 }
 
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
-
 // Child: prints the monotonic time of the main window's first paint of the picture view.
 int FirstPaintChild(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -174,9 +149,9 @@ int PeakMemoryChild(int argc, char** argv, const QString& path) {
     QApplication application(argc, argv);
     TDiagramForm window;
     window.show();
-    LoadThroughDialog(window, path);
+    driver::LoadPicture(window, path);
     window.repaint();
-    std::printf("%.1f\n", double(PeakResidentKiB()) / 1024.0);
+    std::printf("%.1f\n", double(StatusKiB("VmHWM")) / 1024.0);
     return 0;
 }
 
@@ -195,9 +170,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
         return PeakMemoryChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,9 +10,10 @@ void FuzzFail(const char* property, const std::string& detail) {
 
 std::string Quoted(const std::string& text) {
     std::string quoted = "\"";
-    for (const unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            quoted += static_cast<char>(c);
+            quoted += byte;
         } else {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02X", c);

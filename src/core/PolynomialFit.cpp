@@ -59,10 +59,11 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
     }
 
     // Row w of the normal equations belongs to the power m - 1 - w.
-    std::vector<double> b(m, 0.0);
+    std::vector<double> b(static_cast<std::size_t>(m), 0.0);
     for (int w = 0; w < m; ++w) {
+        double& sum = b[static_cast<std::size_t>(w)];
         for (std::size_t i = 0; i < n; ++i) {
-            b[w] = Accumulate(b[w], v[i], PowerSingle(u[i], m - 1 - w));
+            sum = Accumulate(sum, v[i], PowerSingle(u[i], m - 1 - w));
         }
     }
 
@@ -86,11 +87,11 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
     }
 
     std::vector<double> coefficients;
-    coefficients.reserve(m);
+    coefficients.reserve(b.size());
     for (int j = 0; j < m; ++j) {
         double c = 0.0;
         for (int d = 0; d < m; ++d) {
-            c = Accumulate(c, a.GetElement(j, d), b[d]);
+            c = Accumulate(c, a.GetElement(j, d), b[static_cast<std::size_t>(d)]);
         }
         coefficients.push_back(c);
     }

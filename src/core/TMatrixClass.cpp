@@ -8,15 +8,21 @@
 
 namespace zelmora {
 
-TMatrixClass::TMatrixClass(std::int32_t dimension)
-    : dimension(dimension), elements(static_cast<std::size_t>(dimension) * dimension, 0.0) {}
+TMatrixClass::TMatrixClass(std::int32_t size)
+    : dimension(size),
+      elements(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0.0) {}
+
+std::size_t TMatrixClass::Index(std::int32_t row, std::int32_t column) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(dimension) +
+           static_cast<std::size_t>(column);
+}
 
 double& TMatrixClass::At(std::int32_t row, std::int32_t column) {
-    return elements[static_cast<std::size_t>(row) * dimension + column];
+    return elements[Index(row, column)];
 }
 
 double TMatrixClass::At(std::int32_t row, std::int32_t column) const {
-    return elements[static_cast<std::size_t>(row) * dimension + column];
+    return elements[Index(row, column)];
 }
 
 void TMatrixClass::SetElement(std::int32_t row, std::int32_t column, double value) {

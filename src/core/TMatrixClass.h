@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace zelmora {
 // a result that does not fit a double throws the floating-point fault (FloatOverflow).
 class TMatrixClass {
 public:
-    // A dimension x dimension matrix of 0.0.
-    explicit TMatrixClass(std::int32_t dimension);
+    // A size x size matrix of 0.0.
+    explicit TMatrixClass(std::int32_t size);
     TMatrixClass(const TMatrixClass&) = delete;
     TMatrixClass& operator=(const TMatrixClass&) = delete;
 
@@ -34,6 +35,8 @@ public:
     bool Invert();
 
 private:
+    // Where (row, column) is in elements.
+    std::size_t Index(std::int32_t row, std::int32_t column) const;
     double& At(std::int32_t row, std::int32_t column);
     double At(std::int32_t row, std::int32_t column) const;
 

@@ -1,8 +1,8 @@
 #include "About.h"
-#include "platform/Shell.h"
 #include "platform/VersionInfo.h"
 
 #include "support/ModalAnswer.h"
+#include "support/ScopedShellHandler.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -154,9 +154,10 @@ TEST(AboutBox, UsageTextLineByLine) {
     TAboutBox box(nullptr);
     const QTextDocument* text = box.Memo1->document();
     ASSERT_EQ(text->blockCount(), static_cast<int>(expected.size()));
-    for (int line = 0; line < text->blockCount(); ++line) {
+    for (std::size_t line = 0; line < expected.size(); ++line) {
         SCOPED_TRACE(line + 1);
-        EXPECT_EQ(text->findBlockByNumber(line).text().toStdString(), expected[line]);
+        EXPECT_EQ(text->findBlockByNumber(static_cast<int>(line)).text().toStdString(),
+                  expected[line]);
     }
 }
 
@@ -173,7 +174,7 @@ TEST(AboutBox, EnterClosesAtOnceWithOk) {
 
 TEST(AboutBox, LinksOpenInBrowserAndMailProgram) {
     std::vector<std::string> opened;
-    const TShellHandler previous = platform::SetShellHandler(
+    const ScopedShellHandler recorder(
         [&](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
     TAboutBox box(nullptr);
     box.show();
@@ -181,7 +182,6 @@ TEST(AboutBox, LinksOpenInBrowserAndMailProgram) {
     QTest::mouseClick(box.Label3, Qt::LeftButton);
     QTest::mouseClick(box.Label2, Qt::LeftButton);
     QTest::mouseClick(box.Label1, Qt::RightButton);
-    platform::SetShellHandler(previous);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://zelmora.example.org",
                                                 "mailto:info@zelmora.example.org"}));
     EXPECT_TRUE(box.isVisible());

@@ -1,8 +1,9 @@
-#include "app/ModalLog.h"
-#include "app/WindowFixture.h"
-
 #include "ClipboardStream.h"
 #include "platform/TClipboard.h"
+#include "support/BiffRecords.h"
+#include "support/ModalLog.h"
+#include "support/ScopedClipboardFaults.h"
+#include "support/WindowFixture.h"
 #include "support/WorkedExampleSheet.h"
 #include "ui_Diagram.h"
 
@@ -11,59 +12,18 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QTest>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using biff::Bytes;
+using biff::Label;
+using biff::Number;
+using biff::Sheet;
 
 const QStringList kBiffTypes = TClipboard::MimeTypes("Biff");
-
-void Put16(Bytes& bytes, int value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-Bytes Label(int row, int col, const std::string& text) {
-    Bytes bytes;
-    Put16(bytes, 0x0004);
-    Put16(bytes, 8 + static_cast<int>(text.size()));
-    Put16(bytes, row);
-    Put16(bytes, col);
-    bytes.insert(bytes.end(), {0x40, 0x00, 0x00, static_cast<std::uint8_t>(text.size())});
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return bytes;
-}
-
-Bytes Number(int row, int col, double value) {
-    Bytes bytes;
-    Put16(bytes, 0x0003);
-    Put16(bytes, 15);
-    Put16(bytes, row);
-    Put16(bytes, col);
-    bytes.insert(bytes.end(), {0x40, 0x00, 0x00});
-    auto bits = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i, bits >>= 8) {
-        bytes.push_back(static_cast<std::uint8_t>(bits & 0xFF));
-    }
-    return bytes;
-}
-
-// BOF, DIMENSIONS with the given limits, the cells, EOF.
-Bytes Sheet(int rows, int cols, const std::vector<Bytes>& cells) {
-    Bytes bytes = {0x09, 0x00, 0x04, 0x00, 0x07, 0x00, 0x10, 0x00, 0x00, 0x00, 0x08, 0x00, 0, 0};
-    Put16(bytes, rows);
-    Put16(bytes, 0);
-    Put16(bytes, cols);
-    for (const Bytes& cell : cells) {
-        bytes.insert(bytes.end(), cell.begin(), cell.end());
-    }
-    bytes.insert(bytes.end(), {0x0A, 0x00, 0x00, 0x00});
-    return bytes;
-}
 
 // The clipboard block: the stream and one zero byte.
 QByteArray Block(const Bytes& stream) {
@@ -88,23 +48,8 @@ void ExpectBiffOnClipboard(const Bytes& stream) {
     }
 }
 
-// Restores the clipboard's default availability and allocation when a test ends.
-struct ClipboardFaults {
-    ~ClipboardFaults() {
-        TClipboard::SetAvailability({});
-        TClipboard::SetAllocator({});
-    }
-};
-
 class ClipboardStreamTest : public WindowTest {
 protected:
-    void SetRows(const std::vector<std::pair<QString, QString>>& rows) {
-        form().DataGrid->SetRowCount(static_cast<int>(rows.size()) + 1);
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-            form().DataGrid->SetCells(0, r + 1, rows[r].first);
-            form().DataGrid->SetCells(1, r + 1, rows[r].second);
-        }
-    }
     void PressCopy() { QTest::mouseClick(form().ClipboardButton, Qt::LeftButton); }
 };
 
@@ -123,7 +68,7 @@ TEST_F(ClipboardStreamTest, TablesArriveAsLabelsAndSinglePrecisionNumbers) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     struct Case {
         const char* name;
-        std::vector<std::pair<QString, QString>> rows;
+        TableRows rows;
         Bytes sheet;
     };
     const std::vector<Case> cases = {
@@ -190,7 +135,6 @@ TEST_F(ClipboardStreamTest, TableBeyondTheRowLimitIsCutAndTheUserTold) {
 }
 
 TEST_F(ClipboardStreamTest, FailuresShowOneErrorBoxAndKeepTheOldClipboard) {
-    ClipboardFaults restore;
     struct Case {
         const char* name;
         QString y;
@@ -204,12 +148,10 @@ TEST_F(ClipboardStreamTest, FailuresShowOneErrorBoxAndKeepTheOldClipboard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetRows({{"1", c.y}});
-        TClipboard::SetAvailability([refuse = c.refuse]() -> std::optional<QString> {
-            if (refuse) {
-                return QStringLiteral("held by another program");
-            }
-            return std::nullopt;
-        });
+        ScopedClipboardFaults faults;
+        if (c.refuse) {
+            faults.Refuse("held by another program");
+        }
         QGuiApplication::clipboard()->setText("old");
         ModalLog boxes;
         PressCopy();
@@ -220,8 +162,8 @@ TEST_F(ClipboardStreamTest, FailuresShowOneErrorBoxAndKeepTheOldClipboard) {
 }
 
 TEST_F(ClipboardStreamTest, AllocationFailureEndsQuietlyWithTheClipboardEmptied) {
-    ClipboardFaults restore;
-    TClipboard::SetAllocator([](qsizetype) { return std::optional<QByteArray>(); });
+    ScopedClipboardFaults faults;
+    faults.FailAllocation();
     SetRows({{"2,5", "10"}});
     QGuiApplication::clipboard()->setText("old");
     ModalLog boxes;

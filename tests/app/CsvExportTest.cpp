@@ -1,15 +1,11 @@
-#include "app/ModalLog.h"
-#include "app/WindowFixture.h"
-
 #include "support/ModalAnswer.h"
+#include "support/ModalLog.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
-#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <cerrno>
@@ -24,19 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Rows = std::vector<std::pair<QString, QString>>;
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Sets or clears the immutable flag of a folder: nothing can then be created, renamed or
 // removed in it, not even by root (for whom permission bits do not count). False where the file
@@ -79,13 +62,6 @@ private:
 
 class CsvExportTest : public WindowTest {
 protected:
-    void SetRows(const Rows& rows) {
-        form().DataGrid->SetRowCount(static_cast<int>(rows.size()) + 1);
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-            form().DataGrid->SetCells(0, r + 1, rows[r].first);
-            form().DataGrid->SetCells(1, r + 1, rows[r].second);
-        }
-    }
     // Saves through the real save dialog, answered with path.
     void SaveAs(const QString& path) {
         ChooseFileInNextDialog(path);
@@ -121,7 +97,7 @@ TEST_F(CsvExportTest, TheTableIsWrittenAsItStands) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
     struct Case {
         const char* name;
-        Rows rows;
+        TableRows rows;
         QByteArray bytes;
     };
     const std::vector<Case> cases = {
@@ -165,7 +141,7 @@ TEST_F(CsvExportTest, ANameWithoutExtensionGetsCsv) {
 }
 
 TEST_F(CsvExportTest, EveryRowBecomesOneLineInOrder) {
-    Rows rows;
+    TableRows rows;
     QByteArray expected = "x;y\r\n";
     for (int i = 1; i <= 500; ++i) {
         rows.emplace_back(QString::number(i), QString::number(2 * i));

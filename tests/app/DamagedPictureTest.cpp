@@ -1,13 +1,10 @@
-#include "app/WindowFixture.h"
 #include "platform/TPicture.h"
-#include "support/ModalAnswer.h"
 #include "support/ProcessStatus.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -103,15 +100,6 @@ protected:
         EXPECT_EQ(form().DataGrid->RowCount(), 2);
     }
 
-    // Chooses the file, accepts the one error box and returns its text.
-    QString RefusedLoad(const QString& path) {
-        ChooseFileInNextDialog(path);
-        AcceptNextModal();
-        QTest::mouseClick(form().LoadButton, Qt::LeftButton);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        return LastModalText();
-    }
-
     void ExpectShows(const Probe& probe, int tolerance) {
         const QRgb got = Grab(form().PaintBox1).pixel(probe.x, probe.y);
         EXPECT_TRUE(Near(got, probe.colour, tolerance))
@@ -126,7 +114,7 @@ TEST_F(DamagedPictureTest, EachDamagedFileGivesOneErrorBoxAndTheNextGoodLoadWork
         SCOPED_TRACE(c.file);
         const QString path = Fixture(c.file);
         ASSERT_TRUE(QFileInfo::exists(path)) << "run tests/fixtures/make-damaged";
-        EXPECT_EQ(RefusedLoad(path), RefusalText(path, c.reason));
+        EXPECT_EQ(LoadRefused(path), RefusalText(path, c.reason));
         ASSERT_NE(window->Picture(), nullptr);
         EXPECT_TRUE(window->Picture()->Empty());
         EXPECT_EQ(Grab(form().PaintBox1).pixel(8, 8), qRgb(255, 255, 255));
@@ -162,12 +150,12 @@ TEST_F(DamagedPictureTest, HugeHeadersAreRefusedBeforeAnyLargeAllocation) {
         SCOPED_TRACE(file);
         const QString path = Fixture(file);
         // The dialog itself takes memory the first time; open it once before measuring.
-        RefusedLoad(path);
+        LoadRefused(path);
         if (!ResetPeak()) {
             GTEST_SKIP() << "/proc/self/clear_refs cannot reset the peak here";
         }
         const long before = StatusKiB("VmRSS");
-        EXPECT_TRUE(RefusedLoad(path).contains(QStringLiteral("60000 × 60000")));
+        EXPECT_TRUE(LoadRefused(path).contains(QStringLiteral("60000 × 60000")));
         const long peak = StatusKiB("VmHWM");
         std::printf("%s: resident before %ld KiB, peak during the load %ld KiB (+%ld KiB)\n", file,
                     before, peak, peak - before);

@@ -1,11 +1,9 @@
-#include "app/WindowFixture.h"
-
 #include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include "platform/TPicture.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -131,14 +129,9 @@ TEST_F(DiagramFormTest, CancelledLoadChangesNothing) {
 
 TEST_F(DiagramFormTest, AFailedLoadShowsTheErrorAndAGoodLoadWorksAfterIt) {
     const QString bad = folder.filePath("broken.jpg");
-    QFile file(bad);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("this is not a picture");
-    file.close();
-    ChooseFileInNextDialog(bad);
-    AcceptNextModal(); // the error box
-    QTest::mouseClick(form().LoadButton, Qt::LeftButton);
-    EXPECT_TRUE(LastModalText().contains("broken.jpg")) << LastModalText().toStdString();
+    WriteAll(bad, "this is not a picture");
+    const QString error = LoadRefused(bad);
+    EXPECT_TRUE(error.contains("broken.jpg")) << error.toStdString();
     ASSERT_NE(window->Picture(), nullptr);
     EXPECT_TRUE(window->Picture()->Empty());
     // The magnifier shows white with the cross-hair once a file has been chosen.
@@ -176,14 +169,7 @@ TEST_F(DiagramFormTest, MagnifierShowsTheTopLeftPixelAtItsCentreForThePointerAtT
 
 TEST_F(DiagramFormTest, ReadoutFollowsThePointerOnlyInDataEntry) {
     Load(SaveChart(folder, "chart.bmp"));
-    SetMarker("xMin", 50, 0);
-    SetMarker("xMax", 350, 0);
-    SetMarker("yMin", 0, 250);
-    SetMarker("yMax", 0, 50);
-    form().xmin->setText("0");
-    form().xmax->setText("30");
-    form().ymin->setText("0");
-    form().ymax->setText("2,5");
+    Calibrate({{50, 0}, {350, 0}, {0, 250}, {0, 50}, "0", "30", "0", "2,5"});
 
     MoveOnView(200, 150); // scale entry: the readout stays
     EXPECT_EQ(form().xValue->text(), "0");

@@ -1,45 +1,22 @@
-#include "app/ModalLog.h"
-#include "app/WindowFixture.h"
-
 #include "platform/TClipboard.h"
 #include "support/ModalAnswer.h"
+#include "support/ModalLog.h"
+#include "support/ScopedClipboardFaults.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Restores the clipboard's default availability when a test ends.
-struct ClipboardAvailable {
-    ~ClipboardAvailable() { TClipboard::SetAvailability({}); }
-};
-
 class ExportFaultTest : public WindowTest {
 protected:
-    void FillTable() {
-        form().DataGrid->SetRowCount(4);
-        const char* cells[3][2] = {{"1", "2,5"}, {"3", "4"}, {"5", "6,75"}};
-        for (int r = 0; r < 3; ++r) {
-            form().DataGrid->SetCells(0, r + 1, QString::fromLatin1(cells[r][0]));
-            form().DataGrid->SetCells(1, r + 1, QString::fromLatin1(cells[r][1]));
-        }
-    }
-
     void ExpectTableKept() {
         EXPECT_EQ(form().DataGrid->RowCount(), 4);
         EXPECT_EQ(Cell(0, 1), "1");
@@ -62,8 +39,7 @@ const QByteArray kCsv = "x;y\r\n1;2,5\r\n3;4\r\n5;6,75\r\n";
 // Each fault ends with one error box; afterwards the table, the unsaved mark and a file saved
 // earlier are as they were, and the next save and copy work normally.
 TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
-    ClipboardAvailable restore;
-    FillTable();
+    SetRows({{"1", "2,5"}, {"3", "4"}, {"5", "6,75"}});
     const QString earlier = folder.filePath("earlier.csv");
     SaveAsTyped(earlier);
     ASSERT_EQ(ReadAll(earlier), kCsv);
@@ -83,10 +59,9 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
         {"full disk", [&] { SaveAsTyped(full); }},
         {"refusing clipboard",
          [&] {
-             TClipboard::SetAvailability(
-                 []() -> std::optional<QString> { return QStringLiteral("held elsewhere"); });
+             ScopedClipboardFaults clipboard;
+             clipboard.Refuse("held elsewhere");
              QTest::mouseClick(form().ClipboardButton, Qt::LeftButton);
-             TClipboard::SetAvailability({});
          }},
     };
     for (const Fault& fault : faults) {

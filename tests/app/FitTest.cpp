@@ -1,6 +1,5 @@
-#include "app/WindowFixture.h"
-
 #include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
@@ -13,14 +12,6 @@ namespace {
 
 class FitTest : public WindowTest {
 protected:
-    void SetPoints(const std::vector<std::pair<QString, QString>>& points) {
-        TStringGrid& grid = *form().DataGrid;
-        grid.SetRowCount(int(points.size()) + 1);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            grid.SetCells(0, int(i) + 1, points[i].first);
-            grid.SetCells(1, int(i) + 1, points[i].second);
-        }
-    }
     void Fit(int degree) {
         form().PolinomDegree->setCurrentIndex(degree - 1);
         QTest::mouseClick(form().CreateFunctionButton, Qt::LeftButton);
@@ -43,41 +34,34 @@ protected:
         }
         return values;
     }
-    // Linear calibration: columns 100..300 are x 0..4, rows 300..100 are y 0..8.
-    void Calibrate() {
-        SetMarker("xMin", 100, 0);
-        SetMarker("xMax", 300, 0);
-        SetMarker("yMin", 0, 300);
-        SetMarker("yMax", 0, 100);
-        form().xmin->setText("0");
-        form().xmax->setText("4");
-        form().ymin->setText("0");
-        form().ymax->setText("8");
-    }
 };
+
+// Linear: columns 100..300 are x 0..4, rows 300..100 are y 0..8.
+const driver::Scale Linear{{100, 0}, {300, 0}, {0, 300}, {0, 100}, "0", "4", "0", "8"};
 
 TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
     struct Row {
-        std::vector<std::pair<QString, QString>> points;
+        const char* name;
+        TableRows points;
         bool descending;
         QStringList memo;
         std::vector<double> clipboard;
     };
+    const TableRows line = {{"0", "1"}, {"1", "3"}, {"2", "5"}};
+    const TableRows zigzag = {{"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "1"}};
     const Row rows[] = {
-        {{{"0", "1"}, {"1", "3"}, {"2", "5"}}, true, {"2", "1", "H: 0"}, {2, 1}},
-        {{{"0", "1"}, {"1", "3"}, {"2", "5"}}, false, {"1", "2", "H: 0"}, {1, 2}},
-        {{{"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "1"}},
-         true,
-         {"0.2", "0.2", "H: 0.447214"},
-         {double(0.2f), double(0.2f)}},
+        {"exact line, descending", line, true, {"2", "1", "H: 0"}, {2, 1}},
+        {"exact line, ascending", line, false, {"1", "2", "H: 0"}, {1, 2}},
+        {"zigzag", zigzag, true, {"0.2", "0.2", "H: 0.447214"}, {double(0.2f), double(0.2f)}},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         // With the point and with the comma of a Hungarian locale as the decimal separator.
         for (const QLocale& locale :
              {QLocale::c(), QLocale(QLocale::Hungarian, QLocale::Hungary)}) {
             const QLocale before;
             QLocale::setDefault(locale);
-            SetPoints(row.points);
+            SetRows(row.points);
             form().CoeffOrder->setChecked(row.descending);
             Fit(1);
             QStringList expected = row.memo;
@@ -90,19 +74,19 @@ TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
 }
 
 TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
-    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "5"}});
+    SetRows({{"0", "1"}, {"1", "3"}, {"2", "5"}});
     Fit(1);
     const QStringList before = MemoLines();
 
     // Degree 6 needs 7 points; a row with only x or only y does not count.
-    SetPoints({{"1", "1"},
-               {"2", "4"},
-               {"", "9"},
-               {"4", ""},
-               {"5", "25"},
-               {"6", "36"},
-               {"7", "49"},
-               {"8", "64"}});
+    SetRows({{"1", "1"},
+             {"2", "4"},
+             {"", "9"},
+             {"4", ""},
+             {"5", "25"},
+             {"6", "36"},
+             {"7", "49"},
+             {"8", "64"}});
     AcceptNextModal();
     Fit(6);
     EXPECT_EQ(LastModalText(), "Túl kevés pont!");
@@ -113,7 +97,7 @@ TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
     EXPECT_EQ(MemoLines().size(), 8);
 
     // A blank is not an empty text: the run stops there with the points above it kept.
-    SetPoints({{"1", "1"}, {"2", " "}, {"3", "3"}});
+    SetRows({{"1", "1"}, {"2", " "}, {"3", "3"}});
     const QStringList fitted = MemoLines();
     AcceptNextModal();
     Fit(1);
@@ -123,12 +107,12 @@ TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
 }
 
 TEST_F(FitTest, SingularMatrixEndsSilentlyAndRemovesTheCurve) {
-    Calibrate();
-    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "5"}});
+    Calibrate(Linear);
+    SetRows({{"0", "1"}, {"1", "3"}, {"2", "5"}});
     Fit(1);
     ASSERT_FALSE(window->Coefficients().empty());
     const QStringList before = MemoLines();
-    SetPoints({{"1", "1"}, {"1", "3"}});
+    SetRows({{"1", "1"}, {"1", "3"}});
     Fit(1);
     EXPECT_TRUE(window->Coefficients().empty());
     EXPECT_EQ(MemoLines(), before);
@@ -141,7 +125,7 @@ TEST_F(FitTest, SingularMatrixEndsSilentlyAndRemovesTheCurve) {
 }
 
 TEST_F(FitTest, TwoPressesGiveIdenticalResults) {
-    SetPoints({{"0,5", "1"}, {"1", "2,5"}, {"2", "2"}, {"3", "7"}});
+    SetRows({{"0,5", "1"}, {"1", "2,5"}, {"2", "2"}, {"3", "7"}});
     Fit(2);
     const QStringList memo = MemoLines();
     const std::vector<double> row = ClipboardRow();
@@ -151,7 +135,7 @@ TEST_F(FitTest, TwoPressesGiveIdenticalResults) {
 }
 
 TEST_F(FitTest, LogPointsMustBePositive) {
-    SetPoints({{"1", "3"}, {"0", "5"}, {"2", "7"}});
+    SetRows({{"1", "3"}, {"0", "5"}, {"2", "7"}});
     form().xAxisLog->setChecked(true);
     AcceptNextModal();
     Fit(1);
@@ -161,9 +145,9 @@ TEST_F(FitTest, LogPointsMustBePositive) {
 }
 
 TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
-    Calibrate();
+    Calibrate(Linear);
     // y = 2x + 1: x 0..4 maps to columns 100..300, y 1..9 to rows 275..75.
-    SetPoints({{"0", "1"}, {"1", "3"}, {"2", "5"}});
+    SetRows({{"0", "1"}, {"1", "3"}, {"2", "5"}});
     Fit(1);
     const QImage view = Grab(form().PaintBox1);
     const QColor red(Qt::red);
@@ -191,16 +175,9 @@ TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
 }
 
 TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {
-    SetMarker("xMin", 107, 0);
-    SetMarker("xMax", 100, 0);
-    SetMarker("yMin", 0, 300);
-    SetMarker("yMax", 0, 100);
-    form().xmin->setText("0");
-    form().xmax->setText("7");
-    form().ymin->setText("0");
-    form().ymax->setText("200");
+    Calibrate({{107, 0}, {100, 0}, {0, 300}, {0, 100}, "0", "7", "0", "200"});
     // A flat line y = 100 at row 200, fitted to points far left so that their dots stay away.
-    SetPoints({{"20", "100"}, {"30", "100"}, {"40", "100"}});
+    SetRows({{"20", "100"}, {"30", "100"}, {"40", "100"}});
     Fit(1);
     const QImage view = Grab(form().PaintBox1);
     // The samples run from column 107 leftwards (a span of -7 keeps the first step on 107) and
@@ -213,17 +190,10 @@ TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {
 }
 
 TEST_F(FitTest, LogLogFitOfAPowerLawRecoversItsCoefficients) {
-    SetMarker("xMin", 100, 0);
-    SetMarker("xMax", 300, 0);
-    SetMarker("yMin", 0, 300);
-    SetMarker("yMax", 0, 100);
-    form().xmin->setText("1");
-    form().xmax->setText("100");
-    form().ymin->setText("1");
-    form().ymax->setText("100000");
+    Calibrate({{100, 0}, {300, 0}, {0, 300}, {0, 100}, "1", "100", "1", "100000"});
     form().xAxisLog->setChecked(true);
     form().yAxisLog->setChecked(true);
-    SetPoints({{"1", "3"}, {"2", "12"}, {"3", "27"}, {"4", "48"}, {"5", "75"}});
+    SetRows({{"1", "3"}, {"2", "12"}, {"3", "27"}, {"4", "48"}, {"5", "75"}});
     Fit(1);
     const QString point = QString(QLocale().decimalPoint());
     EXPECT_EQ(MemoLines().value(0), "2");

@@ -1,6 +1,5 @@
-#include "app/WindowFixture.h"
-
 #include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include "platform/TPicture.h"
@@ -8,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -108,12 +106,7 @@ TEST_F(GesturesTest, ALargePictureScrollsWithItsRulersAndKeepsPicturePixelsAsCoo
     EXPECT_EQ(form().PaintBox1->size(), QSize(3000, 2000));
     EXPECT_TRUE(view().horizontalScrollBar()->isVisible());
     EXPECT_TRUE(view().verticalScrollBar()->isVisible());
-    SetMarker("xMin", 600, 0);
-    SetMarker("xMax", 2900, 0);
-    SetMarker("yMin", 0, 1900);
-    SetMarker("yMax", 0, 100);
-    form().xmax->setText("2300");
-    form().ymax->setText("1800");
+    Calibrate({{600, 0}, {2900, 0}, {0, 1900}, {0, 100}, "0", "2300", "0", "1800"});
 
     // Unscrolled, the x-minimum triangle has its tip over picture column 600.
     EXPECT_EQ(Grab(form().xAxis).pixelColor(16 + 600, 15), QColor(Qt::black));
@@ -160,15 +153,7 @@ TEST_F(GesturesTest, MarkersScrolledOutOfTheViewShowNoTriangle) {
     SetMarker("xMin", 100, 0);
     SetMarker("yMin", 0, 100);
     view().SetPosition(QPoint(110, 110));
-    for (QWidget* ruler :
-         {static_cast<QWidget*>(form().xAxis), static_cast<QWidget*>(form().yAxis)}) {
-        const QImage image = Grab(ruler);
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                ASSERT_NE(image.pixelColor(x, y), QColor(Qt::black)) << x << "," << y;
-            }
-        }
-    }
+    ExpectNoMarkerOnTheRulers();
 }
 
 TEST_F(GesturesTest, AFileDroppedOnATextBoxLoadsInsteadOfBeingTyped) {
@@ -220,13 +205,8 @@ TEST_F(GesturesTest, APictureThatFitsShowsNoScrollBarAndTheViewAsBefore) {
     LoadAndSettle(SavePicture(MakeLargePicture(1200, 700), "large.bmp"));
     EXPECT_TRUE(ScrollBarsShown());
     const QString broken = folder.filePath("broken.bmp");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM but no more");
-    file.close();
-    ChooseFileInNextDialog(broken);
-    AcceptNextModal(); // the error box
-    QTest::mouseClick(form().LoadButton, Qt::LeftButton);
+    WriteAll(broken, "BM but no more");
+    LoadRefused(broken);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->Picture()->Empty());
     EXPECT_FALSE(ScrollBarsShown());
@@ -245,10 +225,7 @@ TEST_F(GesturesTest, ADroppedFileLoadsLikeTheLoadButtonAndABadOneShowsTheError) 
     EXPECT_EQ(Cell(0, 1), "7");
 
     const QString text = folder.filePath("notes.txt");
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture\n");
-    file.close();
+    WriteAll(text, "not a picture\n");
     AcceptNextModal();
     ASSERT_TRUE(DropFile(text));
     EXPECT_TRUE(LastModalText().contains("notes.txt")) << LastModalText().toStdString();

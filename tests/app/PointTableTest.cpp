@@ -1,8 +1,8 @@
-#include "app/ModalLog.h"
-#include "app/WindowFixture.h"
-
 #include "PointTable.h"
+
 #include "support/ModalAnswer.h"
+#include "support/ModalLog.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>

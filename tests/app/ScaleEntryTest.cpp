@@ -1,6 +1,5 @@
-#include "app/WindowFixture.h"
-
 #include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include <QRadioButton>
@@ -23,6 +22,7 @@ TEST_F(ScaleEntryTest, OkStoresTheChosenMarkerFromTheRightCoordinate) {
     };
     int step = 0;
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.choice);
         // Every click opens the dialog with "x Minimum" selected, whatever the last one chose.
         QString firstChecked;
         const QString choice = QString::fromLatin1(row.choice);
@@ -39,10 +39,10 @@ TEST_F(ScaleEntryTest, OkStoresTheChosenMarkerFromTheRightCoordinate) {
         ++step;
         EXPECT_EQ(firstChecked, "xMin");
         const zelmora::Calibration& c = window->CalibrationRecord();
-        EXPECT_EQ(c.xMinPixel, row.xMin) << row.choice;
-        EXPECT_EQ(c.xMaxPixel, row.xMax) << row.choice;
-        EXPECT_EQ(c.yMinPixel, row.yMin) << row.choice;
-        EXPECT_EQ(c.yMaxPixel, row.yMax) << row.choice;
+        EXPECT_EQ(c.xMinPixel, row.xMin);
+        EXPECT_EQ(c.xMaxPixel, row.xMax);
+        EXPECT_EQ(c.yMinPixel, row.yMin);
+        EXPECT_EQ(c.yMaxPixel, row.yMax);
     }
 }
 
@@ -108,15 +108,7 @@ TEST_F(ScaleEntryTest, MarkersAtZeroAreStoredButNotDrawn) {
     SetMarker("yMax", 0, 0);
     EXPECT_EQ(window->CalibrationRecord().xMinPixel, 0);
     EXPECT_EQ(window->CalibrationRecord().yMaxPixel, 0);
-    for (QWidget* ruler :
-         {static_cast<QWidget*>(form().xAxis), static_cast<QWidget*>(form().yAxis)}) {
-        const QImage image = Grab(ruler);
-        for (int yy = 0; yy < image.height(); ++yy) {
-            for (int xx = 0; xx < image.width(); ++xx) {
-                ASSERT_NE(image.pixelColor(xx, yy), QColor(Qt::black)) << xx << "," << yy;
-            }
-        }
-    }
+    ExpectNoMarkerOnTheRulers();
 }
 
 } // namespace

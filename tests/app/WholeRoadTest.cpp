@@ -2,15 +2,13 @@
 // point dialog, typed scale values, data entry, the readout, the point table, the fit and the
 // curve over the picture, and loading other pictures under a fitted curve.
 
-#include "app/WindowFixture.h"
-
 #include "support/ModalAnswer.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include "platform/TPicture.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -73,10 +71,9 @@ protected:
     }
     // The four markers at the ends of the two axes, then the scale values typed in.
     void Calibrate(const char* xmin, const char* xmax, const char* ymin, const char* ymax) {
-        SetMarker("xMin", Left, Bottom);
-        SetMarker("xMax", Right, Bottom);
-        SetMarker("yMin", Left, Bottom);
-        SetMarker("yMax", Left, Top);
+        driver::SetMarkers(
+            *window,
+            {{Left, Bottom}, {Right, Bottom}, {Left, Bottom}, {Left, Top}, xmin, xmax, ymin, ymax});
         const zelmora::Calibration& c = window->CalibrationRecord();
         EXPECT_EQ(c.xMinPixel, Left);
         EXPECT_EQ(c.xMaxPixel, Right);
@@ -166,24 +163,39 @@ struct Click {
     const char* y;
 };
 
-struct Road {
-    const char* name;
-    const char* file;
-    int tolerance; // per colour channel, for the JPEG pictures
+// The scale values typed for the four markers, and the axes ticked logarithmic.
+struct Axes {
     const char* xmin;
     const char* xmax;
     const char* ymin;
     const char* ymax;
     bool xLog;
     bool yLog;
+};
+
+// The readout at one pointer position, and three data clicks with the table rows they write.
+struct Readings {
     Click hover;
     Click clicks[3];
+};
+
+struct Road {
+    const char* name;
+    const char* file;
+    int tolerance; // per colour channel, for the JPEG pictures
+    Axes axes;
+    Readings readings;
 };
 
 // Markers at columns 60 (x minimum) and 510 (x maximum), rows 470 (y minimum) and 20 (y maximum).
 // Linear: x = 0.5 + 9 (c - 60) / 450, y = 90 (r - 470) / (20 - 470).
 //   (310, 221): x = 0.5 + 5 = 5.5, y = 90 * 249 / 450 = 49.8.
 //   (85, 380): 1, 18; (285, 220): 5, 50; (485, 60): 9, 82.
+const Axes LinearAxes{"0,5", "9,5", "0", "90", false, false};
+const Readings LinearReadings{
+    {{310, 221}, "5.5", "49.8"},
+    {{{85, 380}, "1", "18"}, {{285, 220}, "5", "50"}, {{485, 60}, "9", "82"}},
+};
 // Logarithmic, 150 pixels a decade: x = exp(ln 1 + (ln 1000 - ln 1) (c - 60) / 450) =
 // 10^((c - 60) / 150) and y = exp(ln 0.1 + (ln 100 - ln 0.1) (r - 470) / (20 - 470)) =
 // 10^((470 - r) / 150 - 1), the exponent rounded to single precision first (a relative error
@@ -191,52 +203,23 @@ struct Road {
 //   (135, 395): 10^0.5 = 3.16228 -> 3.1623, 10^-0.5 = 0.316228 -> 0.31623.
 //   (60, 470): 1, 0.1; (210, 320): 10, 1; (435, 95): 10^2.5 = 316.228 -> 316.23,
 //   10^1.5 = 31.6228 -> 31.623.
-//   (360, 220) on the log x axis: 10^2 = 100; (510, 60): 10^3 = 1000.
+const Axes LogLogAxes{"1", "1000", "0,1", "100", true, true};
+const Readings LogLogReadings{
+    {{135, 395}, "3.1623", "0.31623"},
+    {{{60, 470}, "1", "0.1"}, {{210, 320}, "10", "1"}, {{435, 95}, "316.23", "31.623"}},
+};
+// A logarithmic x axis over the linear y axis: (360, 220) is 10^2 = 100; (510, 60) is 10^3.
+const Axes LogXAxes{"1", "1e3", "0", "90", true, false};
+const Readings LogXReadings{
+    {{135, 221}, "3.1623", "49.8"},
+    {{{60, 380}, "1", "18"}, {{360, 220}, "100", "50"}, {{510, 60}, "1000", "82"}},
+};
+
 const Road Roads[] = {
-    {"LinearBmp",
-     "chart.bmp",
-     0,
-     "0,5",
-     "9,5",
-     "0",
-     "90",
-     false,
-     false,
-     {{310, 221}, "5.5", "49.8"},
-     {{{85, 380}, "1", "18"}, {{285, 220}, "5", "50"}, {{485, 60}, "9", "82"}}},
-    {"LinearJpeg",
-     "chart.jpg",
-     8,
-     "0,5",
-     "9,5",
-     "0",
-     "90",
-     false,
-     false,
-     {{310, 221}, "5.5", "49.8"},
-     {{{85, 380}, "1", "18"}, {{285, 220}, "5", "50"}, {{485, 60}, "9", "82"}}},
-    {"LogLogBmp",
-     "chart.bmp",
-     0,
-     "1",
-     "1000",
-     "0,1",
-     "100",
-     true,
-     true,
-     {{135, 395}, "3.1623", "0.31623"},
-     {{{60, 470}, "1", "0.1"}, {{210, 320}, "10", "1"}, {{435, 95}, "316.23", "31.623"}}},
-    {"LogXJpeg",
-     "chart.jpeg",
-     8,
-     "1",
-     "1e3",
-     "0",
-     "90",
-     true,
-     false,
-     {{135, 221}, "3.1623", "49.8"},
-     {{{60, 380}, "1", "18"}, {{360, 220}, "100", "50"}, {{510, 60}, "1000", "82"}}},
+    {"LinearBmp", "chart.bmp", 0, LinearAxes, LinearReadings},
+    {"LinearJpeg", "chart.jpg", 8, LinearAxes, LinearReadings},
+    {"LogLogBmp", "chart.bmp", 0, LogLogAxes, LogLogReadings},
+    {"LogXJpeg", "chart.jpeg", 8, LogXAxes, LogXReadings},
 };
 
 // Names the road in failure messages instead of dumping its bytes.
@@ -257,11 +240,12 @@ TEST_P(WholeRoadTest, FromPictureToTable) {
     EXPECT_TRUE(Near(view.pixelColor(300, 300), Qt::white, road.tolerance));
     EXPECT_EQ(view.pixelColor(700, 300), QColor(Qt::white)); // beyond the picture
 
-    Calibrate(road.xmin, road.xmax, road.ymin, road.ymax);
-    if (road.xLog) {
+    const Axes& axes = road.axes;
+    Calibrate(axes.xmin, axes.xmax, axes.ymin, axes.ymax);
+    if (axes.xLog) {
         Tick(form().xAxisLog);
     }
-    if (road.yLog) {
+    if (axes.yLog) {
         Tick(form().yAxisLog);
     }
     // Scale entry: the four clicks above went to the dialog, not to the table.
@@ -269,24 +253,25 @@ TEST_P(WholeRoadTest, FromPictureToTable) {
     EXPECT_EQ(form().DataGrid->RowCount(), 2);
     StartDataEntry();
 
-    MoveOnView(road.hover.at.x(), road.hover.at.y());
-    EXPECT_EQ(form().xValue->text(), Localised(road.hover.x));
-    EXPECT_EQ(form().yValue->text(), Localised(road.hover.y));
+    const Readings& readings = road.readings;
+    MoveOnView(readings.hover.at.x(), readings.hover.at.y());
+    EXPECT_EQ(form().xValue->text(), Localised(readings.hover.x));
+    EXPECT_EQ(form().yValue->text(), Localised(readings.hover.y));
 
-    for (const Click& click : road.clicks) {
+    for (const Click& click : readings.clicks) {
         ClickView(click.at.x(), click.at.y());
     }
     ASSERT_EQ(form().DataGrid->RowCount(), 4);
     for (int row = 1; row <= 3; ++row) {
-        const Click& click = road.clicks[row - 1];
+        const Click& click = readings.clicks[row - 1];
         EXPECT_EQ(Cell(0, row), Localised(click.x)) << "row " << row;
         EXPECT_EQ(Cell(1, row), Localised(click.y)) << "row " << row;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, WholeRoadTest, ::testing::ValuesIn(Roads),
-                         [](const ::testing::TestParamInfo<Road>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Road>& road) {
+                             return std::string(road.param.name);
                          });
 
 using RoadFitTest = RoadTest;
@@ -332,14 +317,9 @@ TEST_F(RoadFitTest, AFailedLoadLeavesWhiteUnderTheCurveAndAGoodLoadWorksAfterIt)
     const QColor red = form().Shape1->BrushColor();
 
     const QString bad = folder.filePath("notes.jpg");
-    QFile file(bad);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("these are notes, not a picture\n");
-    file.close();
-    ChooseFileInNextDialog(bad);
-    AcceptNextModal(); // the error box
-    QTest::mouseClick(form().LoadButton, Qt::LeftButton);
-    EXPECT_TRUE(LastModalText().contains("notes.jpg")) << LastModalText().toStdString();
+    WriteAll(bad, "these are notes, not a picture\n");
+    const QString error = LoadRefused(bad);
+    EXPECT_TRUE(error.contains("notes.jpg")) << error.toStdString();
     ASSERT_NE(window->Picture(), nullptr);
     EXPECT_TRUE(window->Picture()->Empty());
 

@@ -1,5 +1,6 @@
 #include "core/BiffSheet.h"
 
+#include "support/BiffRecords.h"
 #include "support/WorkedExampleSheet.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 namespace zelmora {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using biff::Bytes;
+using biff::Label;
+using biff::Number;
+using biff::Sheet;
 
 using Table = std::vector<std::vector<std::string>>;
 
@@ -37,39 +41,6 @@ Bytes VectorSheet(const std::vector<double>& values) {
     return sheet.Bytes();
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-const Bytes kBof = {0x09, 0x00, 0x04, 0x00, 0x07, 0x00, 0x10, 0x00};
-const Bytes kEof = {0x0A, 0x00, 0x00, 0x00};
-
-Bytes Dimensions(std::uint8_t rows, std::uint8_t columns) {
-    return {0x00, 0x00, 0x08, 0x00, 0x00, 0x00, rows, 0x00, 0x00, 0x00, columns, 0x00};
-}
-
-Bytes Label(std::uint8_t row, std::uint8_t column, const std::string& text) {
-    Bytes record = {
-        0x04, 0x00, static_cast<std::uint8_t>(8 + text.size()), 0x00, row, 0x00, column, 0x00, 0x40,
-        0x00, 0x00, static_cast<std::uint8_t>(text.size())};
-    for (char byte : text) {
-        record.push_back(static_cast<std::uint8_t>(byte));
-    }
-    return record;
-}
-
-Bytes Number(std::uint8_t row, std::uint8_t column, std::uint64_t doubleBits) {
-    Bytes record = {0x03, 0x00, 0x0F, 0x00, row, 0x00, column, 0x00, 0x40, 0x00, 0x00};
-    for (int i = 0; i < 8; ++i) {
-        record.push_back(static_cast<std::uint8_t>(doubleBits >> (8 * i)));
-    }
-    return record;
-}
-
 TEST(BiffSheetTest, WorkedExampleByteForByte) {
     const BiffTable sheet = SheetOf({{"x", "y"}, {"2,5", "10"}});
     EXPECT_EQ(sheet.bytes.size(), 84u);
@@ -86,27 +57,25 @@ TEST(BiffSheetTest, GridSheets) {
     const Case cases[] = {
         {"fresh table: empty cells are empty labels",
          {{"x", "y"}, {"", ""}},
-         Concat({kBof, Dimensions(2, 2), Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, ""),
-                 Label(1, 1, ""), kEof})},
+         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, ""), Label(1, 1, "")})},
         {"x always a label, y numbers through single precision",
          {{"x", "y"}, {"3", "abc"}, {"0.1", "1,5"}, {"", "0.1"}},
-         Concat({kBof, Dimensions(4, 2), Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "3"),
-                 Number(1, 1, 0), Label(2, 0, "0.1"),
-                 Number(2, 1, std::bit_cast<std::uint64_t>(1.5)), Label(3, 0, ""),
-                 Number(3, 1, 0x3FB99999A0000000), kEof})},
+         Sheet(4, 2,
+               {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "3"), Number(1, 1, 0),
+                Label(2, 0, "0.1"), Number(2, 1, 1.5), Label(3, 0, ""),
+                Number(3, 1, std::bit_cast<double>(std::uint64_t{0x3FB99999A0000000}))})},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SheetOf(c.rows).bytes, c.expected) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SheetOf(c.rows).bytes, c.expected);
     }
     EXPECT_EQ(SheetOf(cases[0].rows).bytes.size(), 74u);
     EXPECT_EQ(std::bit_cast<double>(std::uint64_t{0x3FB99999A0000000}), 0.10000000149011612);
 }
 
 TEST(BiffSheetTest, VectorSheets) {
-    EXPECT_EQ(VectorSheet({1.5, -2}),
-              Concat({kBof, Dimensions(1, 2), Number(0, 0, 0x3FF8000000000000),
-                      Number(0, 1, 0xC000000000000000), kEof}));
-    EXPECT_EQ(VectorSheet({}), Concat({kBof, Dimensions(1, 0), kEof}));
+    EXPECT_EQ(VectorSheet({1.5, -2}), Sheet(1, 2, {Number(0, 0, 1.5), Number(0, 1, -2)}));
+    EXPECT_EQ(VectorSheet({}), Sheet(1, 0, {}));
 }
 
 TEST(BiffSheetTest, LongLabelIsCutTo255Bytes) {
@@ -137,8 +106,8 @@ TEST(BiffSheetTest, CountersTrackLargestRowAndColumn) {
     EXPECT_EQ(sheet.MaxColumn(), 3);
     sheet.EndSheet();
     const Bytes& bytes = sheet.Bytes();
-    EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 20), Dimensions(2, 3));
-    EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), kEof);
+    EXPECT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 20), biff::Dimensions(2, 3));
+    EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), biff::Eof());
 }
 
 TEST(BiffSheetTest, RowsPastTheSixteenBitLimitAreLeftOutAndCounted) {

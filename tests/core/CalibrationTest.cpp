@@ -20,7 +20,7 @@ Calibration Marked() {
     return c;
 }
 
-Calibration WithPixels(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {
+Calibration Pixels(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax) {
     Calibration c = Marked();
     c.xMinPixel = xMin;
     c.xMaxPixel = xMax;
@@ -28,6 +28,16 @@ Calibration WithPixels(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, 
     c.yMaxPixel = yMax;
     return c;
 }
+
+Calibration Axes(std::int32_t xMinPixel, std::int32_t xMaxPixel, float xMin, float xMax,
+                 std::int32_t yMinPixel, std::int32_t yMaxPixel, float yMin, float yMax) {
+    return {xMinPixel, xMaxPixel, yMinPixel, yMaxPixel, xMin, xMax, yMin, yMax};
+}
+
+const AxisKinds xLog{true, false};
+const AxisKinds yLog{false, true};
+const AxisKinds bothLog{true, true};
+const ScaleTexts xTo1yTo5{"0", "1", "0", "5"};
 
 struct ScaleRow {
     const char* name;
@@ -38,116 +48,42 @@ struct ScaleRow {
     float xMinValue, xMaxValue, yMinValue, yMaxValue; // the fields afterwards
 };
 
-TEST(ScaleIsValid, ChecksXThenYAndKeepsWhatWasStored) {
-    const ScaleRow rows[] = {
-        {"at start", Calibration{}, {"0", "", "0", ""}, {}, false, 0, 0, 0, 0},
-        {"markers at 0 accepted", Marked(), {"0", "10", "-5", "5"}, {}, true, 0, 10, -5, 5},
-        {"comma and point", Marked(), {"1,5", "2.5", ",5", "1e1"}, {}, true, 1.5f, 2.5f, .5f, 10},
-        {"equal x values", Marked(), {"3", "3,0", "0", "5"}, {}, false, 3, 3, 9, 10},
-        {"equal y values", Marked(), {"0", "1", "2", "2"}, {}, false, 0, 1, 2, 2},
-        {"x markers at one column",
-         WithPixels(40, 40, 200, 0),
-         {"0", "1", "0", "5"},
-         {},
-         false,
-         0,
-         1,
-         9,
-         10},
-        {"x minimum marker unset",
-         WithPixels(-1, 100, 200, 0),
-         {"0", "1", "0", "5"},
-         {},
-         false,
-         0,
-         1,
-         9,
-         10},
-        {"x maximum marker unset",
-         WithPixels(0, -1, 200, 0),
-         {"0", "1", "0", "5"},
-         {},
-         false,
-         0,
-         1,
-         9,
-         10},
-        {"y marker unset",
-         WithPixels(0, 100, 200, -1),
-         {"0", "1", "0", "5"},
-         {},
-         false,
-         0,
-         1,
-         0,
-         5},
-        {"y markers at one row",
-         WithPixels(0, 100, 3, 3),
-         {"0", "1", "0", "5"},
-         {},
-         false,
-         0,
-         1,
-         0,
-         5},
-        {"log x with a zero", Marked(), {"0", "10", "1", "5"}, {true, false}, false, 0, 10, 9, 10},
-        {"log x with a negative maximum",
-         Marked(),
-         {"1", "-10", "1", "5"},
-         {true, false},
-         false,
-         1,
-         -10,
-         9,
-         10},
-        {"log y with a zero", Marked(), {"1", "10", "0", "5"}, {false, true}, false, 1, 10, 0, 5},
-        {"log axes with positive values",
-         Marked(),
-         {"1", "100", "0,1", "5"},
-         {true, true},
-         true,
-         1,
-         100,
-         0.1f,
-         5},
-        {"rejected xmin", Marked(), {"abc", "1", "0", "5"}, {}, false, 7, 8, 9, 10},
-        {"rejected xmax keeps the new xMinValue",
-         Marked(),
-         {"3", " 1", "0", "5"},
-         {},
-         false,
-         3,
-         8,
-         9,
-         10},
-        {"xmax too large for a single", Marked(), {"3", "1e39", "0", "5"}, {}, false, 3, 8, 9, 10},
-        {"rejected ymax keeps the new yMinValue",
-         Marked(),
-         {"0", "1", "2", "x"},
-         {},
-         false,
-         0,
-         1,
-         2,
-         10},
-    };
-    for (const ScaleRow& row : rows) {
-        Calibration c = row.calibration;
-        EXPECT_EQ(ScaleIsValid(c, row.texts, row.kinds), row.valid) << row.name;
-        EXPECT_EQ(c.xMinValue, row.xMinValue) << row.name;
-        EXPECT_EQ(c.xMaxValue, row.xMaxValue) << row.name;
-        EXPECT_EQ(c.yMinValue, row.yMinValue) << row.name;
-        EXPECT_EQ(c.yMaxValue, row.yMaxValue) << row.name;
-    }
-}
+const ScaleRow scaleRows[] = {
+    {"at start", Calibration{}, {"0", "", "0", ""}, {}, false, 0, 0, 0, 0},
+    {"markers at 0 accepted", Marked(), {"0", "10", "-5", "5"}, {}, true, 0, 10, -5, 5},
+    {"comma and point", Marked(), {"1,5", "2.5", ",5", "1e1"}, {}, true, 1.5f, 2.5f, .5f, 10},
+    {"equal x values", Marked(), {"3", "3,0", "0", "5"}, {}, false, 3, 3, 9, 10},
+    {"equal y values", Marked(), {"0", "1", "2", "2"}, {}, false, 0, 1, 2, 2},
+    {"x markers at one column", Pixels(40, 40, 200, 0), xTo1yTo5, {}, false, 0, 1, 9, 10},
+    {"x minimum marker unset", Pixels(-1, 100, 200, 0), xTo1yTo5, {}, false, 0, 1, 9, 10},
+    {"x maximum marker unset", Pixels(0, -1, 200, 0), xTo1yTo5, {}, false, 0, 1, 9, 10},
+    {"y marker unset", Pixels(0, 100, 200, -1), xTo1yTo5, {}, false, 0, 1, 0, 5},
+    {"y markers at one row", Pixels(0, 100, 3, 3), xTo1yTo5, {}, false, 0, 1, 0, 5},
+    {"log x with a zero", Marked(), {"0", "10", "1", "5"}, xLog, false, 0, 10, 9, 10},
+    {"log x with a negative maximum", Marked(), {"1", "-10", "1", "5"}, xLog, false, 1, -10, 9, 10},
+    {"log y with a zero", Marked(), {"1", "10", "0", "5"}, yLog, false, 1, 10, 0, 5},
+    {"log axes, all positive", Marked(), {"1", "100", "0,1", "5"}, bothLog, true, 1, 100, .1f, 5},
+    {"rejected xmin", Marked(), {"abc", "1", "0", "5"}, {}, false, 7, 8, 9, 10},
+    {"bad xmax keeps the new xMinValue", Marked(), {"3", " 1", "0", "5"}, {}, false, 3, 8, 9, 10},
+    {"xmax too large for a single", Marked(), {"3", "1e39", "0", "5"}, {}, false, 3, 8, 9, 10},
+    {"bad ymax keeps the new yMinValue", Marked(), {"0", "1", "2", "x"}, {}, false, 0, 1, 2, 10},
+};
 
-Calibration Axes(std::int32_t xMinPixel, std::int32_t xMaxPixel, float xMin, float xMax,
-                 std::int32_t yMinPixel, std::int32_t yMaxPixel, float yMin, float yMax) {
-    return {xMinPixel, xMaxPixel, yMinPixel, yMaxPixel, xMin, xMax, yMin, yMax};
+TEST(ScaleIsValid, ChecksXThenYAndKeepsWhatWasStored) {
+    for (const ScaleRow& row : scaleRows) {
+        SCOPED_TRACE(row.name);
+        Calibration c = row.calibration;
+        EXPECT_EQ(ScaleIsValid(c, row.texts, row.kinds), row.valid);
+        EXPECT_EQ(c.xMinValue, row.xMinValue);
+        EXPECT_EQ(c.xMaxValue, row.xMaxValue);
+        EXPECT_EQ(c.yMinValue, row.yMinValue);
+        EXPECT_EQ(c.yMaxValue, row.yMaxValue);
+    }
 }
 
 const Calibration reversedX = Axes(500, 100, 0, 10, 0, 10, 0, 10);
 const Calibration logX = Axes(0, 100, 1, 100, 0, 10, 0, 10);
+const Calibration identity = Axes(0, 10, 0, 10, 0, 10, 0, 10);
 
 struct PixelRow {
     const char* name;
@@ -158,45 +94,25 @@ struct PixelRow {
     float x, y; // the outputs afterwards, starting from -99
 };
 
+const PixelRow pixelRows[] = {
+    {"reversed axis", reversedX, {}, 300, 5, true, 5, 5},
+    {"log x, column 50", logX, xLog, 50, 0, true, 10, 0},
+    {"log x, column 0", logX, xLog, 0, 10, true, 1, 10},
+    // Formed in double, the product and quotient would round to 0x1.aaaaacp-28.
+    {"cancellation", Axes(0, 36, -5, 1.0f / 7, 0, 1, 0, 1), {}, 35, 0, true, 0x1.aaaaaap-28f, 0},
+    {"y past single range keeps x", Axes(0, 1, 0, 1, 0, 1, -3e38f, 3e38f), {}, 1, 2, false, 1, -99},
+    {"exp past the double range", Axes(0, 1, 1, 1e30f, 0, 1, 0, 1), xLog, 100, 0, false, -99, -99},
+    {"unusable calibration answers false", Calibration{}, {}, 3, 3, false, -99, -99},
+};
+
 TEST(PixelToValue, ConvertsInExtendedPrecision) {
-    const PixelRow rows[] = {
-        {"reversed axis", reversedX, {}, 300, 5, true, 5, 5},
-        {"log x, column 50", logX, {true, false}, 50, 0, true, 10, 0},
-        {"log x, column 0", logX, {true, false}, 0, 10, true, 1, 10},
-        // Formed in double, the product and quotient would round to 0x1.aaaaacp-28.
-        {"cancellation near zero",
-         Axes(0, 36, -5, 1.0f / 7, 0, 1, 0, 1),
-         {},
-         35,
-         0,
-         true,
-         0x1.aaaaaap-28f,
-         0},
-        {"y beyond the single range keeps x",
-         Axes(0, 1, 0, 1, 0, 1, -3e38f, 3e38f),
-         {},
-         1,
-         2,
-         false,
-         1,
-         -99},
-        {"exponential beyond the double range",
-         Axes(0, 1, 1, 1e30f, 0, 1, 0, 1),
-         {true, false},
-         100,
-         0,
-         false,
-         -99,
-         -99},
-        {"unusable calibration answers false", Calibration{}, {}, 3, 3, false, -99, -99},
-    };
-    for (const PixelRow& row : rows) {
+    for (const PixelRow& row : pixelRows) {
+        SCOPED_TRACE(row.name);
         float x = -99;
         float y = -99;
-        EXPECT_EQ(PixelToValue(row.calibration, row.kinds, row.column, row.row, x, y), row.ok)
-            << row.name;
-        EXPECT_EQ(x, row.x) << row.name;
-        EXPECT_EQ(y, row.y) << row.name;
+        EXPECT_EQ(PixelToValue(row.calibration, row.kinds, row.column, row.row, x, y), row.ok);
+        EXPECT_EQ(x, row.x);
+        EXPECT_EQ(y, row.y);
     }
 }
 
@@ -215,44 +131,30 @@ struct ValueRow {
     std::int32_t column, row; // the outputs afterwards, starting from -99
 };
 
+const ValueRow valueRows[] = {
+    {"reversed axis", reversedX, {}, 5, 5, true, 300, 5},
+    {"log x, 20 at 65.05", logX, xLog, 20, 0, true, 65, 0},
+    {"log x, 5 at 34.95", logX, xLog, 5, 0, true, 34, 0},
+    {"log x, 0", logX, xLog, 0, 0, false, -99, -99},
+    {"log x, -0", logX, xLog, -0.0f, 0, false, -99, -99},
+    {"log y, y -1 keeps column", Axes(0, 100, 0, 10, 0, 100, 1, 100), yLog, 5, -1, false, 50, -99},
+    {"-0.7 gives 0", identity, {}, -0.7f, -1.7f, true, 0, -1},
+    // Dividing before multiplying would give 62.99999...
+    {"product before quotient", Axes(0, 27, 0, 1.5f, 0, 1, 0, 1), {}, 3.5f, 0, true, 63, 0},
+    {"column beyond 32 bits", identity, {}, 1e30f, 0, false, -99, -99},
+    {"row beyond 32 bits", identity, {}, 1, -3e9f, false, 1, -99},
+    {"equal x values", Axes(0, 10, 2, 2, 0, 10, 0, 10), {}, 1, 1, false, -99, -99},
+    {"equal y values keep the column", Axes(0, 10, 0, 10, 0, 10, 2, 2), {}, 1, 1, false, 1, -99},
+};
+
 TEST(ValueToPixel, TruncatesTowardZero) {
-    const Calibration identity = Axes(0, 10, 0, 10, 0, 10, 0, 10);
-    const ValueRow rows[] = {
-        {"reversed axis", reversedX, {}, 5, 5, true, 300, 5},
-        {"log x, 20 at 65.05", logX, {true, false}, 20, 0, true, 65, 0},
-        {"log x, 5 at 34.95", logX, {true, false}, 5, 0, true, 34, 0},
-        {"log x, 0", logX, {true, false}, 0, 0, false, -99, -99},
-        {"log x, -0", logX, {true, false}, -0.0f, 0, false, -99, -99},
-        {"log y only, y -1 after the column",
-         Axes(0, 100, 0, 10, 0, 100, 1, 100),
-         {false, true},
-         5,
-         -1,
-         false,
-         50,
-         -99},
-        {"-0.7 gives 0", identity, {}, -0.7f, -1.7f, true, 0, -1},
-        // Dividing before multiplying would give 62.99999...
-        {"product before quotient", Axes(0, 27, 0, 1.5f, 0, 1, 0, 1), {}, 3.5f, 0, true, 63, 0},
-        {"column beyond 32 bits", identity, {}, 1e30f, 0, false, -99, -99},
-        {"row beyond 32 bits", identity, {}, 1, -3e9f, false, 1, -99},
-        {"equal x values", Axes(0, 10, 2, 2, 0, 10, 0, 10), {}, 1, 1, false, -99, -99},
-        {"equal y values keep the column",
-         Axes(0, 10, 0, 10, 0, 10, 2, 2),
-         {},
-         1,
-         1,
-         false,
-         1,
-         -99},
-    };
-    for (const ValueRow& row : rows) {
+    for (const ValueRow& row : valueRows) {
+        SCOPED_TRACE(row.name);
         std::int32_t column = -99;
         std::int32_t pixelRow = -99;
-        EXPECT_EQ(ValueToPixel(row.calibration, row.kinds, row.x, row.y, column, pixelRow), row.ok)
-            << row.name;
-        EXPECT_EQ(column, row.column) << row.name;
-        EXPECT_EQ(pixelRow, row.row) << row.name;
+        EXPECT_EQ(ValueToPixel(row.calibration, row.kinds, row.x, row.y, column, pixelRow), row.ok);
+        EXPECT_EQ(column, row.column);
+        EXPECT_EQ(pixelRow, row.row);
     }
 }
 

@@ -27,15 +27,17 @@ std::vector<std::string> Texts(const std::vector<double>& coefficients) {
 
 TEST(PolynomialFitTest, LinearWorkedExamples) {
     struct Case {
+        const char* name;
         Points points;
         std::vector<std::string> coefficients;
         std::string error;
     };
     const Case cases[] = {
-        {{{0, 1, 2}, {1, 3, 5}}, {"2", "1"}, "0"},
-        {{{0, 1, 2, 3}, {0, 1, 0, 1}}, {"0.2", "0.2"}, "0.447214"},
+        {"exact line", {{0, 1, 2}, {1, 3, 5}}, {"2", "1"}, "0"},
+        {"zigzag", {{0, 1, 2, 3}, {0, 1, 0, 1}}, {"0.2", "0.2"}, "0.447214"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto coefficients = FitPolynomial(c.points.x, c.points.y, 1, false, false);
         ASSERT_TRUE(coefficients.has_value());
         EXPECT_EQ(Texts(*coefficients), c.coefficients);
@@ -77,7 +79,7 @@ TEST(PolynomialFitTest, HigherDegreeRecoversExactPolynomial) {
     ASSERT_TRUE(c6.has_value());
     ASSERT_EQ(c6->size(), 7u);
     EXPECT_NEAR((*c6)[0], 1, 1e-6);
-    for (int j = 1; j < 6; ++j) {
+    for (std::size_t j = 1; j < 6; ++j) {
         EXPECT_NEAR((*c6)[j], 0, 1e-5) << j;
     }
     EXPECT_NEAR((*c6)[6], 1, 1e-6);
@@ -125,16 +127,19 @@ TEST(PolynomialFitTest, FittedFunctionInDiagramUnits) {
 
 TEST(PolynomialFitTest, PointsFitLogAxes) {
     struct Case {
+        const char* name;
         Points points;
         bool xLog, yLog, expected;
     };
     const Case cases[] = {
-        {{{0, 1}, {-1, 1}}, false, false, true},      {{{0, 1}, {1, 1}}, true, false, false},
-        {{{1, 2}, {1, -0.0f}}, true, true, false},    {{{-1, 2}, {1, 2}}, false, true, true},
-        {{{0.5f, 2}, {1e-30f, 2}}, true, true, true},
+        {"linear axes take anything", {{0, 1}, {-1, 1}}, false, false, true},
+        {"log x refuses x 0", {{0, 1}, {1, 1}}, true, false, false},
+        {"log y refuses y -0", {{1, 2}, {1, -0.0f}}, true, true, false},
+        {"log y alone lets x be negative", {{-1, 2}, {1, 2}}, false, true, true},
+        {"tiny positive values fit", {{0.5f, 2}, {1e-30f, 2}}, true, true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PointsFitLogAxes(c.points.x, c.points.y, c.xLog, c.yLog), c.expected);
+        EXPECT_EQ(PointsFitLogAxes(c.points.x, c.points.y, c.xLog, c.yLog), c.expected) << c.name;
     }
 }
 
@@ -162,22 +167,29 @@ TEST(PolynomialFitTest, ReadFitPoints) {
          {0},
          {1},
          "Hibás érték!"},
-        {"too large for a single", {{"x", "y"}, {"1", "1e300"}}, {}, {}, "Lebegőpontos túlcsordulás"},
+        {"too large for a single",
+         {{"x", "y"}, {"1", "1e300"}},
+         {},
+         {},
+         "Lebegőpontos túlcsordulás"},
         {"header only", {{"x", "y"}}, {}, {}, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<float> fitX{9, 9, 9};
         std::vector<float> fitY{9};
-        const auto cell = [&c](int col, int row) { return c.rows[row][col]; };
+        const auto cell = [&c](int col, int row) {
+            return c.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        };
         std::string error;
         try {
             ReadFitPoints(static_cast<int>(c.rows.size()), cell, fitX, fitY);
         } catch (const Exception& e) {
             error = e.Message();
         }
-        EXPECT_EQ(error, c.error) << c.name;
-        EXPECT_EQ(fitX, c.x) << c.name;
-        EXPECT_EQ(fitY, c.y) << c.name;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(fitX, c.x);
+        EXPECT_EQ(fitY, c.y);
     }
 }
 

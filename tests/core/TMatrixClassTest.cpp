@@ -50,18 +50,19 @@ TEST(TMatrixClassTest, Invert) {
         {"fresh zero matrix", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, -1, false, {}},
     };
     for (const Case& c : cases) {
-        const int n = static_cast<int>(c.matrix.size());
-        TMatrixClass matrix(n);
+        SCOPED_TRACE(c.name);
+        TMatrixClass matrix(static_cast<int>(c.matrix.size()));
         Fill(matrix, c.matrix);
-        EXPECT_EQ(matrix.FindPivot(0), c.firstPivot) << c.name;
-        ASSERT_EQ(matrix.Invert(), c.invertible) << c.name;
+        EXPECT_EQ(matrix.FindPivot(0), c.firstPivot);
+        ASSERT_EQ(matrix.Invert(), c.invertible);
         if (!c.invertible) {
             continue;
         }
-        for (int r = 0; r < n; ++r) {
-            for (int k = 0; k < n; ++k) {
-                EXPECT_NEAR(matrix.GetElement(r, k), c.inverse[r][k], 4.5e-16)
-                    << c.name << " at " << r << "," << k;
+        for (std::size_t r = 0; r < c.inverse.size(); ++r) {
+            for (std::size_t k = 0; k < c.inverse[r].size(); ++k) {
+                EXPECT_NEAR(matrix.GetElement(static_cast<int>(r), static_cast<int>(k)),
+                            c.inverse[r][k], 4.5e-16)
+                    << "at " << r << "," << k;
             }
         }
     }
@@ -104,8 +105,8 @@ TEST(TMatrixClassTest, FindPivot) {
     };
     for (const Case& c : cases) {
         TMatrixClass matrix(3);
-        for (int r = 0; r < 3; ++r) {
-            matrix.SetElement(r, c.column, c.columnValues[r]);
+        for (std::size_t r = 0; r < c.columnValues.size(); ++r) {
+            matrix.SetElement(static_cast<int>(r), c.column, c.columnValues[r]);
         }
         EXPECT_EQ(matrix.FindPivot(c.column), c.expected) << c.name;
     }

@@ -14,15 +14,17 @@ TEST(TApplication, GuardedShowsWhatLeavesAHandlerAndStopsIt) {
     QWidget window;
     window.setWindowTitle("Zelmora");
     struct Row {
+        const char* name;
         std::function<void()> handler;
         const char* shown;
     };
     const Row rows[] = {
-        {[] { throw zelmora::Exception("Hibás érték!"); }, "Hibás érték!"},
-        {[] { throw std::bad_alloc(); }, "Nincs elég memória a művelethez."},
-        {[] { throw 42; }, ""},
+        {"our exception", [] { throw zelmora::Exception("Hibás érték!"); }, "Hibás érték!"},
+        {"allocation failure", [] { throw std::bad_alloc(); }, "Nincs elég memória a művelethez."},
+        {"anything else", [] { throw 42; }, ""},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         AnswerNextModal([&](QWidget* modal) {

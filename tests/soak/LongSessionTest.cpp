@@ -1,10 +1,10 @@
 // A long working session on a large picture, run by scripts/soak (not by CTest): pointer moves
 // over the view, data clicks that fill the table, then an erase. The heap in use after the erase
 // must be back near where it was before the session; run under LeakSanitizer, nothing may leak.
-#include "app/WindowFixture.h"
 #include "platform/TPicture.h"
 #include "support/ModalAnswer.h"
 #include "support/ProcessStatus.h"
+#include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include <QCoreApplication>
@@ -86,14 +86,7 @@ TEST_F(LongSessionTest, MovesClicksAndAnEraseLeaveTheHeapWhereItWas) {
     ASSERT_EQ(window->Picture()->Width(), 6000);
 
     // Columns 100..900 are x 0..80, rows 500..100 are y 0..40.
-    SetMarker("xMin", 100, 0);
-    SetMarker("xMax", 900, 0);
-    SetMarker("yMin", 0, 500);
-    SetMarker("yMax", 0, 100);
-    form().xmin->setText("0");
-    form().xmax->setText("80");
-    form().ymin->setText("0");
-    form().ymax->setText("40");
+    Calibrate({{100, 0}, {900, 0}, {0, 500}, {0, 100}, "0", "80", "0", "40"});
     form().DataSet->setChecked(true);
     const int width = form().PaintBox1->width();
     const int height = form().PaintBox1->height();

@@ -1,4 +1,4 @@
-#include "app/ModalLog.h"
+#include "support/ModalLog.h"
 
 #include <QApplication>
 #include <QMessageBox>

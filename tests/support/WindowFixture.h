@@ -1,12 +1,19 @@
 #pragma once
 
 #include "Diagram.h"
+#include "support/WindowDriver.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// Point table rows as (x, y) texts, the header left out.
+using TableRows = std::vector<std::pair<QString, QString>>;
 
 // A shown main window and a temporary folder for the files a test writes.
 class WindowTest : public ::testing::Test {
@@ -17,22 +24,31 @@ protected:
     Ui::TDiagramForm& form() { return window->Form(); }
     // Loads a picture file through the real open dialog.
     void Load(const QString& path);
+    // Chooses a file the program refuses in the open dialog and accepts the one error box that
+    // follows; returns that box's text.
+    QString LoadRefused(const QString& path);
     // A mouse press on the picture view.
     void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton);
     void MoveOnView(int x, int y);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
     void SetMarker(const char* choice, int x, int y);
-    // What a paint box shows now.
-    QImage Grab(QWidget* widget);
-    QString Cell(int col, int row);
+    // The four markers through the dialog, then the values put into the scale boxes.
+    void Calibrate(const driver::Scale& scale);
     // Data entry on a calibration where columns 100..200 are x 0..10 and rows 200..100 are
     // y 0..10, so that ClickPoint(a, b) clicks pixel (100 + 10a, 200 - 10b), the point (a, b).
     void CalibrateTenByTen();
     void ClickPoint(int a, int b) { ClickView(100 + 10 * a, 200 - 10 * b); }
+    // The table holds exactly these rows below its header.
+    void SetRows(const TableRows& rows);
     // Saves through the real save dialog with the whole path typed into its name field, the way
     // a user names a file in a folder the dialog cannot show (a file still selected in its lists
     // would win over the typed name, so the lists are cleared first).
     void SaveAsTyped(const QString& path);
+    // What a paint box shows now.
+    QImage Grab(QWidget* widget);
+    QString Cell(int col, int row);
+    // Neither ruler shows a marker triangle (a black pixel).
+    void ExpectNoMarkerOnTheRulers();
 
     std::unique_ptr<TDiagramForm> window;
     QTemporaryDir folder;
@@ -42,3 +58,7 @@ protected:
 // along column 50 from row 50 to 250, tick marks every 50 pixels, saved as BMP at path.
 QImage MakeChart();
 QString SaveChart(const QTemporaryDir& folder, const QString& name);
+
+// A file's bytes; "<unreadable>" when it cannot be read.
+QByteArray ReadAll(const QString& path);
+void WriteAll(const QString& path, const QByteArray& bytes);

@@ -1,15 +1,14 @@
-#include "app/WindowFixture.h"
+#include "support/WindowFixture.h"
 
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QRadioButton>
 #include <QTest>
 
 void WindowTest::SetUp() {
@@ -28,50 +27,45 @@ void WindowTest::TearDown() {
 }
 
 void WindowTest::Load(const QString& path) {
+    driver::LoadPicture(*window, path);
+}
+
+QString WindowTest::LoadRefused(const QString& path) {
     ChooseFileInNextDialog(path);
+    AcceptNextModal();
     QTest::mouseClick(form().LoadButton, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    return LastModalText();
 }
-
-namespace {
-
-// Sent directly: QTest's mouse helpers take the point (0, 0) for "the widget's centre".
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-} // namespace
 
 void WindowTest::ClickView(int x, int y, Qt::MouseButton button) {
-    SendMouse(form().PaintBox1, QEvent::MouseButtonPress, QPoint(x, y), button);
-    SendMouse(form().PaintBox1, QEvent::MouseButtonRelease, QPoint(x, y), button);
+    driver::ClickView(*window, x, y, button);
 }
 
 void WindowTest::MoveOnView(int x, int y) {
-    SendMouse(form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+    driver::MoveOnView(*window, x, y);
 }
 
 void WindowTest::SetMarker(const char* choice, int x, int y) {
-    const QString name = QString::fromLatin1(choice);
-    AnswerNextModal([name](QWidget* dialog) {
-        dialog->findChild<QRadioButton*>(name)->setChecked(true);
-        QTest::keyClick(dialog, Qt::Key_Return);
-    });
-    ClickView(x, y);
+    driver::SetMarker(*window, choice, x, y);
+}
+
+void WindowTest::Calibrate(const driver::Scale& scale) {
+    driver::Calibrate(*window, scale);
 }
 
 void WindowTest::CalibrateTenByTen() {
-    SetMarker("xMin", 100, 0);
-    SetMarker("xMax", 200, 0);
-    SetMarker("yMin", 0, 200);
-    SetMarker("yMax", 0, 100);
-    form().xmin->setText("0");
-    form().xmax->setText("10");
-    form().ymin->setText("0");
-    form().ymax->setText("10");
+    Calibrate({{100, 0}, {200, 0}, {0, 200}, {0, 100}, "0", "10", "0", "10"});
     form().DataSet->setChecked(true);
+}
+
+void WindowTest::SetRows(const TableRows& rows) {
+    TStringGrid& grid = *form().DataGrid;
+    grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        grid.SetCells(0, static_cast<int>(r) + 1, rows[r].first);
+        grid.SetCells(1, static_cast<int>(r) + 1, rows[r].second);
+    }
 }
 
 void WindowTest::SaveAsTyped(const QString& path) {
@@ -99,6 +93,19 @@ QString WindowTest::Cell(int col, int row) {
     return form().DataGrid->Cells(col, row);
 }
 
+void WindowTest::ExpectNoMarkerOnTheRulers() {
+    for (QWidget* ruler :
+         {static_cast<QWidget*>(form().xAxis), static_cast<QWidget*>(form().yAxis)}) {
+        SCOPED_TRACE(ruler->objectName().toStdString());
+        const QImage image = Grab(ruler);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                ASSERT_NE(image.pixelColor(x, y), QColor(Qt::black)) << x << "," << y;
+            }
+        }
+    }
+}
+
 QImage MakeChart() {
     QImage chart(400, 300, QImage::Format_RGB888);
     chart.fill(Qt::white);
@@ -121,4 +128,15 @@ QString SaveChart(const QTemporaryDir& folder, const QString& name) {
     const QString path = folder.filePath(name);
     MakeChart().save(path);
     return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
 }

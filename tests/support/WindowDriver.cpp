@@ -1,0 +1,66 @@
+#include "support/WindowDriver.h"
+
+#include "Diagram.h"
+#include "support/ModalAnswer.h"
+#include "ui_Diagram.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTest>
+
+namespace driver {
+
+namespace {
+
+// Sent directly: QTest's mouse helpers take the point (0, 0) for "the widget's centre".
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button) {
+    QWidget* view = window.Form().PaintBox1;
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(x, y), button);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(x, y), button);
+}
+
+void MoveOnView(TDiagramForm& window, int x, int y) {
+    SendMouse(window.Form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+}
+
+void SetMarker(TDiagramForm& window, const char* choice, int x, int y) {
+    const QString name = QString::fromLatin1(choice);
+    AnswerNextModal([name](QWidget* dialog) {
+        dialog->findChild<QRadioButton*>(name)->setChecked(true);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    ClickView(window, x, y);
+}
+
+void LoadPicture(TDiagramForm& window, const QString& path) {
+    ChooseFileInNextDialog(path);
+    QTest::mouseClick(window.Form().LoadButton, Qt::LeftButton);
+}
+
+void SetMarkers(TDiagramForm& window, const Scale& scale) {
+    SetMarker(window, "xMin", scale.xMin.x(), scale.xMin.y());
+    SetMarker(window, "xMax", scale.xMax.x(), scale.xMax.y());
+    SetMarker(window, "yMin", scale.yMin.x(), scale.yMin.y());
+    SetMarker(window, "yMax", scale.yMax.x(), scale.yMax.y());
+}
+
+void Calibrate(TDiagramForm& window, const Scale& scale) {
+    SetMarkers(window, scale);
+    Ui::TDiagramForm& form = window.Form();
+    form.xmin->setText(QString::fromUtf8(scale.xmin));
+    form.xmax->setText(QString::fromUtf8(scale.xmax));
+    form.ymin->setText(QString::fromUtf8(scale.ymin));
+    form.ymax->setText(QString::fromUtf8(scale.ymax));
+}
+
+} // namespace driver

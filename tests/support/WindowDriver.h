@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class TDiagramForm;
+
+// Drives the main window as a user does: mouse events on the picture view, the scale point
+// dialog and the open dialog answered as they open. The window tests and the benchmarks share it.
+namespace driver {
+
+// A press and release on the picture view at (x, y).
+void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+// A pointer move over the picture view to (x, y).
+void MoveOnView(TDiagramForm& window, int x, int y);
+// A scale click at (x, y) with the scale point dialog answered; choice is the name of its radio
+// button ("xMin", "xMax", "yMin", "yMax").
+void SetMarker(TDiagramForm& window, const char* choice, int x, int y);
+// Loads a picture file through the real open dialog.
+void LoadPicture(TDiagramForm& window, const QString& path);
+
+// A calibration: where the four markers are clicked on the view, and the values that go into
+// the scale boxes for them.
+struct Scale {
+    QPoint xMin, xMax, yMin, yMax;
+    const char* xmin;
+    const char* xmax;
+    const char* ymin;
+    const char* ymax;
+};
+// Sets the four markers, x minimum first and y maximum last.
+void SetMarkers(TDiagramForm& window, const Scale& scale);
+// Sets the four markers, then puts the values into the scale boxes.
+void Calibrate(TDiagramForm& window, const Scale& scale);
+
+} // namespace driver
