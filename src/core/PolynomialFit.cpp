@@ -4,6 +4,8 @@
 #include "core/NumberText.h"
 #include "core/TMatrixClass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace zelmora {
@@ -13,6 +15,67 @@ namespace {
 // sum + a * b with the extended intermediate rounded to double when stored.
 double Accumulate(double sum, long double a, long double b) {
     return NarrowToDouble(sum + a * b);
+}
+
+// The sums of the normal equations by the power p of u, each term added in point order:
+// weighted[p] = sum of v_i * u_i^p for p < m, plain[p] = sum of u_i^p for p < 2m - 1.
+struct PowerSums {
+    std::vector<double> weighted;
+    std::vector<double> plain;
+};
+
+PowerSums ZeroSums(int m) {
+    return {std::vector<double>(static_cast<std::size_t>(m), 0.0),
+            std::vector<double>(static_cast<std::size_t>(2 * m - 1), 0.0)};
+}
+
+// One pass over the points: each point's powers are taken once and added to every sum, rounded as
+// the checked sums round them, but without a check on the way.
+PowerSums SumPowers(const std::vector<float>& u, const std::vector<double>& v, int m) {
+    PowerSums sums = ZeroSums(m);
+    const std::size_t weightedCount = sums.weighted.size();
+    const std::size_t plainCount = sums.plain.size();
+    std::vector<double> power(plainCount, 1.0);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        const double x = u[i];
+        // pow's error is below one unit in the last place, so a power that a double holds exactly
+        // comes back unchanged: x^0 = 1, x^1 = x and x^2 = x * x (exact for a single x) need no
+        // call.
+        for (std::size_t p = 1; p < plainCount; ++p) {
+            power[p] = p == 1 ? x : p == 2 ? x * x : std::pow(x, static_cast<double>(p));
+        }
+        const long double weight = v[i];
+        for (std::size_t p = 0; p < weightedCount; ++p) {
+            sums.weighted[p] = static_cast<double>(sums.weighted[p] + weight * power[p]);
+        }
+        for (std::size_t p = 0; p < plainCount; ++p) {
+            sums.plain[p] = static_cast<double>(sums.plain[p] + static_cast<long double>(power[p]));
+        }
+    }
+    return sums;
+}
+
+// The same sums one power at a time from the highest, the right-hand side's first, every step
+// checked: this order decides which fault a hostile input raises.
+PowerSums SumPowersChecked(const std::vector<float>& u, const std::vector<double>& v, int m) {
+    PowerSums sums = ZeroSums(m);
+    for (std::size_t p = sums.weighted.size(); p-- > 0;) {
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            sums.weighted[p] =
+                Accumulate(sums.weighted[p], v[i], PowerSingle(u[i], static_cast<int>(p)));
+        }
+    }
+    for (std::size_t p = sums.plain.size(); p-- > 0;) {
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            sums.plain[p] = NarrowToDouble(
+                sums.plain[p] + static_cast<long double>(PowerSingle(u[i], static_cast<int>(p))));
+        }
+    }
+    return sums;
+}
+
+template <typename T> bool AllFinite(const std::vector<T>& values) {
+    return std::all_of(values.begin(), values.end(), [](T value) { return std::isfinite(value); });
 }
 
 } // namespace
@@ -58,26 +121,22 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
         v[i] = yLog ? LnSingle(fitY[i]) : fitY[i];
     }
 
-    // Row w of the normal equations belongs to the power m - 1 - w.
-    std::vector<double> b(m, 0.0);
-    for (int w = 0; w < m; ++w) {
-        for (std::size_t i = 0; i < n; ++i) {
-            b[w] = Accumulate(b[w], v[i], PowerSingle(u[i], m - 1 - w));
-        }
+    // Every fault of the checked sums leaves a trace in the unchecked ones: a u that is not
+    // finite, or a sum that is not (an infinite power or a step beyond the double range, after
+    // which a sum never turns finite again). Then the checked sums are taken in their own order,
+    // which raises the fault they always raised.
+    PowerSums sums = SumPowers(u, v, m);
+    if (!AllFinite(u) || !AllFinite(sums.weighted) || !AllFinite(sums.plain)) {
+        sums = SumPowersChecked(u, v, m);
     }
 
-    // S_k, the sum of u^(2m-2-k), fills the anti-diagonal r + c = k.
+    // Row r of the normal equations belongs to the power m - 1 - r; the sum of u^(2m-2-k) fills
+    // the anti-diagonal r + c = k.
+    const auto top = static_cast<std::size_t>(2 * m - 2);
     TMatrixClass a(m);
-    for (int k = 0; k <= 2 * m - 2; ++k) {
-        double s = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            s = NarrowToDouble(s + static_cast<long double>(PowerSingle(u[i], 2 * m - 2 - k)));
-        }
-        for (int r = 0; r < m; ++r) {
-            const int c = k - r;
-            if (c >= 0 && c < m) {
-                a.SetElement(r, c, s);
-            }
+    for (int r = 0; r < m; ++r) {
+        for (int c = 0; c < m; ++c) {
+            a.SetElement(r, c, sums.plain[top - static_cast<std::size_t>(r + c)]);
         }
     }
 
@@ -86,11 +145,12 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
     }
 
     std::vector<double> coefficients;
-    coefficients.reserve(m);
+    coefficients.reserve(static_cast<std::size_t>(m));
     for (int j = 0; j < m; ++j) {
         double c = 0.0;
         for (int d = 0; d < m; ++d) {
-            c = Accumulate(c, a.GetElement(j, d), b[d]);
+            c = Accumulate(c, a.GetElement(j, d),
+                           sums.weighted[static_cast<std::size_t>(m - 1 - d)]);
         }
         coefficients.push_back(c);
     }
