@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace zelmora {
 
@@ -72,6 +73,34 @@ PowerSums SumPowersChecked(const std::vector<float>& u, const std::vector<double
         }
     }
     return sums;
+}
+
+// The fitted function at every point with the roundings of EvaluateFittedFunction but without its
+// checks, Horner's rule taken one coefficient at a time across all points so that the points'
+// chains overlap. A point whose checked evaluation would fault gets NaN: a faulting step leaves an
+// infinity or NaN that the later steps keep, and a logarithm that faults is not finite either.
+std::vector<float> FittedValuesUnchecked(const std::vector<double>& coefficients,
+                                         const std::vector<float>& fitX, bool xLog, bool yLog) {
+    std::vector<float> u(fitX);
+    if (xLog) {
+        for (float& x : u) {
+            x = static_cast<float>(std::log(static_cast<double>(x)));
+        }
+    }
+    std::vector<float> s(u.size(), 0.0f);
+    for (double c : coefficients) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            s[i] = static_cast<float>(c + static_cast<long double>(s[i]) * u[i]);
+        }
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!std::isfinite(u[i]) || !std::isfinite(s[i])) {
+            s[i] = std::numeric_limits<float>::quiet_NaN();
+        } else if (yLog) {
+            s[i] = static_cast<float>(std::exp(static_cast<double>(s[i])));
+        }
+    }
+    return s;
 }
 
 template <typename T> bool AllFinite(const std::vector<T>& values) {
@@ -175,12 +204,17 @@ float EvaluateFittedFunction(const std::vector<double>& coefficients, float x, b
 double FitError(const std::vector<double>& coefficients, const std::vector<float>& fitX,
                 const std::vector<float>& fitY, bool xLog, bool yLog) {
     const std::size_t n = fitX.size();
+    const std::vector<float> fitted = FittedValuesUnchecked(coefficients, fitX, xLog, yLog);
     float e = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const float d = NarrowToSingle(
-            static_cast<long double>(EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog)) -
-            fitY[i]);
-        e = NarrowToSingle(e + static_cast<long double>(PowerSingle(d, 2)));
+        // Where the unchecked value is not finite, the checked evaluation raises its fault, in
+        // point order with the faults of the residuals.
+        const float f = std::isfinite(fitted[i])
+                            ? fitted[i]
+                            : EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog);
+        const float d = NarrowToSingle(static_cast<long double>(f) - fitY[i]);
+        // d * d is pow(d, 2) exactly: the square of a single is exact in extended precision.
+        e = NarrowToSingle(e + static_cast<long double>(d) * d);
     }
     return CheckedPow(NarrowToDouble(CheckedDivide(e, static_cast<long double>(n))), 0.5);
 }
