@@ -5,6 +5,8 @@
 #include "ui_Diagram.h"
 
 #include "core/PolynomialFit.h"
+#include "platform/Locale.h"
+#include "platform/TStringGrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -76,6 +78,25 @@ void BM_FitButton_10000Rows(benchmark::State& state) {
     }
 }
 
+// The button's first step alone: every row of the table read as 8-bit text and parsed, as the
+// handler reads it.
+void BM_ReadFitPoints_10000Rows(benchmark::State& state) {
+    TDiagramForm window;
+    FillTable(window);
+    const TStringGrid& grid = *window.Form().DataGrid;
+    std::vector<float> x;
+    std::vector<float> y;
+    for (auto _ : state) {
+        zelmora::ReadFitPoints(
+            grid.RowCount(),
+            [&grid, codePage = AnsiCodePage()](int col, int row) {
+                return ToAnsi(grid.Cells(col, row), codePage);
+            },
+            x, y);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+
 void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
     TDiagramForm window;
     window.show();
@@ -101,6 +122,7 @@ void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
 
 BENCHMARK(BM_FitDegree6_10000Points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitButton_10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFitPoints_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithOverlay_10000Points)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
