@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,9 +194,10 @@ TEST(PolynomialFitTest, ReadFitPoints) {
     }
 }
 
-// The fit as first written: every sum of the normal equations is a pass of its own over the
-// points, every power the checked pow, every step checked as it is taken. The single-pass fit must
-// give the same bits and the same fault in every case.
+// The fit and its error line as first written: every sum of the normal equations is a pass of its
+// own over the points, every power the checked pow, every step checked as it is taken, and the
+// error line evaluates one point after the other. The faster fit must give the same bits and the
+// same fault in every case.
 namespace reference {
 
 double Accumulate(double sum, long double a, long double b) {
@@ -251,21 +253,6 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
     return coefficients;
 }
 
-float EvaluatePolynomial(const std::vector<double>& coefficients, float x) {
-    float s = 0;
-    for (double c : coefficients) {
-        s = NarrowToSingle(c + static_cast<long double>(s) * x);
-    }
-    return s;
-}
-
-float EvaluateFittedFunction(const std::vector<double>& coefficients, float x, bool xLog,
-                             bool yLog) {
-    const float u = xLog ? NarrowToSingle(LnSingle(x)) : x;
-    const float p = EvaluatePolynomial(coefficients, u);
-    return yLog ? NarrowToSingle(ExpSingle(p)) : p;
-}
-
 double FitError(const std::vector<double>& coefficients, const std::vector<float>& fitX,
                 const std::vector<float>& fitY, bool xLog, bool yLog) {
     const std::size_t n = fitX.size();
@@ -281,18 +268,13 @@ double FitError(const std::vector<double>& coefficients, const std::vector<float
 
 } // namespace reference
 
-enum class Fault { None, InvalidOperation, DivisionByZero, Overflow };
-
-template <typename Operation> Fault FaultOf(Operation operation) {
+// The message of the fault that `operation` raises, or "" when it raises none.
+template <typename Operation> std::string FaultOf(Operation operation) {
     try {
         operation();
-        return Fault::None;
-    } catch (const FloatInvalidOperation&) {
-        return Fault::InvalidOperation;
-    } catch (const FloatDivisionByZero&) {
-        return Fault::DivisionByZero;
-    } catch (const FloatOverflow&) {
-        return Fault::Overflow;
+        return "";
+    } catch (const Exception& e) {
+        return e.Message();
     }
 }
 
@@ -302,15 +284,24 @@ struct FitCase {
     bool xLog, yLog;
 };
 
-// Everything a fit and its error line produce, as bits.
+// Everything a fit and its error line produce: the faults' messages, the numbers as bits.
 struct Outcome {
-    Fault fitFault = Fault::None;
+    std::string fitFault;
     bool solved = false;
     std::vector<std::uint64_t> coefficients;
-    Fault errorFault = Fault::None;
+    std::string errorFault;
     std::uint64_t error = 0;
     bool operator==(const Outcome&) const = default;
 };
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << std::hexfloat << "{fit fault \"" << outcome.fitFault << "\", coefficients";
+    for (std::uint64_t bits : outcome.coefficients) {
+        *out << ' ' << std::bit_cast<double>(bits);
+    }
+    *out << ", error fault \"" << outcome.errorFault << "\", H "
+         << std::bit_cast<double>(outcome.error) << '}';
+}
 
 using FitFunction = std::optional<std::vector<double>> (*)(const std::vector<float>&,
                                                            const std::vector<float>&, int, bool,
@@ -456,52 +447,47 @@ private:
 
 // How a fit ended, for the tally of the random cases.
 std::string EndOf(const Outcome& outcome) {
-    const char* const faults[] = {"no fault", "invalid operation", "division by zero", "overflow"};
-    if (outcome.fitFault != Fault::None) {
-        return std::string("fit: ") + faults[static_cast<std::size_t>(outcome.fitFault)];
+    if (!outcome.fitFault.empty()) {
+        return "fit: " + outcome.fitFault;
     }
     if (!outcome.solved) {
         return "singular";
     }
-    return std::string("error line: ") + faults[static_cast<std::size_t>(outcome.errorFault)];
+    return "error line: " + outcome.errorFault;
 }
 
 TEST(PolynomialFitTest, MatchesTheReferenceBitForBit) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    const std::string none;
+    const std::string invalid = FloatInvalidOperation().Message();
+    const std::string divisionByZero = FloatDivisionByZero().Message();
+    const std::string overflow = FloatOverflow().Message();
     // The worked examples, and faults whose order decides the exception: the right-hand side,
     // summed first, meets a NaN or an infinity (times 0) before the power sums overflow; the first
     // point whose logarithm fails decides; the error line's first residual overflows before a
     // later point's value turns invalid.
     const struct {
         FitCase fit;
-        Fault fitFault;
-        Fault errorFault;
+        std::string fitFault;
+        std::string errorFault;
     } fixed[] = {
-        {{{{0, 1, 2}, {1, 3, 5}}, 1, false, false}, Fault::None, Fault::None},
-        {{{{0, 1, 2, 3}, {0, 1, 0, 1}}, 1, false, false}, Fault::None, Fault::None},
-        {{{{-1, 0, 1, 2, 3}, {6, 3, 2, 3, 6}}, 2, false, false}, Fault::None, Fault::None},
-        {{{{1, 2, 3, 4, 5}, {3, 12, 27, 48, 75}}, 1, true, true}, Fault::None, Fault::None},
+        {{{{0, 1, 2}, {1, 3, 5}}, 1, false, false}, none, none},
+        {{{{0, 1, 2, 3}, {0, 1, 0, 1}}, 1, false, false}, none, none},
+        {{{{-1, 0, 1, 2, 3}, {6, 3, 2, 3, 6}}, 2, false, false}, none, none},
+        {{{{1, 2, 3, 4, 5}, {3, 12, 27, 48, 75}}, 1, true, true}, none, none},
         {{{{1, 1e30f, 2, 3, 4, 5, 6, 7}, {1, 1, 1, 1, 1, nan, 1, 1}}, 6, false, false},
-         Fault::InvalidOperation,
-         Fault::None},
+         invalid,
+         none},
         {{{{1, 1e30f, 2, 0, 4, 5, 6, 7}, {1, 1, 1, inf, 1, 1, 1, 1}}, 6, false, false},
-         Fault::InvalidOperation,
-         Fault::None},
-        {{{{1, 2, 3, 4, 5, 6, nan}, {1, 2, 3, 4, 5, 6, 7}}, 6, false, false},
-         Fault::InvalidOperation,
-         Fault::None},
-        {{{{1, 2, -inf}, {1, 2, 3}}, 1, false, false}, Fault::Overflow, Fault::None},
-        {{{{1, 1e30f, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7}}, 6, false, false},
-         Fault::Overflow,
-         Fault::None},
-        {{{{1, 2, 3, 0, 5, -1, 7}, {1, 2, 3, 4, 5, 6, 7}}, 6, true, false},
-         Fault::DivisionByZero,
-         Fault::None},
-        {{{{1, 2, 3, -1, 5, 0, 7}, {1, 2, 3, 4, 5, 6, 7}}, 6, true, false},
-         Fault::InvalidOperation,
-         Fault::None},
-        {{{{1, 2, inf}, {3e38f, -3e38f, 0}}, 0, false, false}, Fault::None, Fault::Overflow},
+         invalid,
+         none},
+        {{{{1, 2, 3, 4, 5, 6, nan}, {1, 2, 3, 4, 5, 6, 7}}, 6, false, false}, invalid, none},
+        {{{{1, 2, -inf}, {1, 2, 3}}, 1, false, false}, overflow, none},
+        {{{{1, 1e30f, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6, 7}}, 6, false, false}, overflow, none},
+        {{{{1, 2, 3, 0, 5, -1, 7}, {1, 2, 3, 4, 5, 6, 7}}, 6, true, false}, divisionByZero, none},
+        {{{{1, 2, 3, -1, 5, 0, 7}, {1, 2, 3, 4, 5, 6, 7}}, 6, true, false}, invalid, none},
+        {{{{1, 2, inf}, {3e38f, -3e38f, 0}}, 0, false, false}, none, overflow},
     };
     for (const auto& c : fixed) {
         const Outcome expected = RunReference(c.fit);
@@ -519,8 +505,9 @@ TEST(PolynomialFitTest, MatchesTheReferenceBitForBit) {
         ++ends[EndOf(expected)];
     }
     // The cases reach every way a fit can end, or the comparison would prove less than it seems.
-    for (const char* end : {"error line: no fault", "error line: overflow", "singular",
-                            "fit: invalid operation", "fit: division by zero", "fit: overflow"}) {
+    for (const std::string& end :
+         {"error line: " + none, "error line: " + overflow, std::string("singular"),
+          "fit: " + invalid, "fit: " + divisionByZero, "fit: " + overflow}) {
         EXPECT_GT(ends[end], 100) << end;
     }
 }
