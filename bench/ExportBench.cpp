@@ -16,20 +16,29 @@ namespace {
 
 constexpr int kRowCount = TClipboardStream::kMaxDataRows + 1;
 
+// Texts as data clicks write them: five significant digits, a decimal comma; `unit` after each.
+std::unique_ptr<TStringGrid> MakeTable(const QString& unit) {
+    auto table = std::make_unique<TStringGrid>();
+    table->SetColCount(2);
+    table->SetRowCount(kRowCount);
+    table->SetCells(0, 0, "x");
+    table->SetCells(1, 0, "y");
+    for (int r = 1; r < kRowCount; ++r) {
+        table->SetCells(0, r, QString("%1,%2").arg(r % 1000).arg(r % 97, 2, 10, QChar('0')) + unit);
+        table->SetCells(1, r, QString("-%1,%2").arg(r % 89).arg(r % 997, 3, 10, QChar('0')) + unit);
+    }
+    return table;
+}
+
 TStringGrid& Table() {
-    static const std::unique_ptr<TStringGrid> grid = [] {
-        auto table = std::make_unique<TStringGrid>();
-        table->SetColCount(2);
-        table->SetRowCount(kRowCount);
-        table->SetCells(0, 0, "x");
-        table->SetCells(1, 0, "y");
-        // Texts as data clicks write them: five significant digits, a decimal comma.
-        for (int r = 1; r < kRowCount; ++r) {
-            table->SetCells(0, r, QString("%1,%2").arg(r % 1000).arg(r % 97, 2, 10, QChar('0')));
-            table->SetCells(1, r, QString("-%1,%2").arg(r % 89).arg(r % 997, 3, 10, QChar('0')));
-        }
-        return table;
-    }();
+    static const std::unique_ptr<TStringGrid> grid = MakeTable(QString());
+    return *grid;
+}
+
+// Every cell with a unit outside ASCII, as typed or pasted text may carry one, so that every cell
+// takes the conversion's path for characters beyond ASCII.
+TStringGrid& TableWithUnits() {
+    static const std::unique_ptr<TStringGrid> grid = MakeTable(QString::fromUtf8(" µm²"));
     return *grid;
 }
 
@@ -38,8 +47,7 @@ void PerRow(benchmark::State& state) {
         kRowCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_ReadCellsAsAnsi(benchmark::State& state) {
-    const TStringGrid& grid = Table();
+void ReadCellsAsAnsi(benchmark::State& state, const TStringGrid& grid) {
     const int codePage = AnsiCodePage();
     for (auto _ : state) {
         std::size_t bytes = 0;
@@ -51,6 +59,14 @@ void BM_ReadCellsAsAnsi(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     PerRow(state);
+}
+
+void BM_ReadCellsAsAnsi(benchmark::State& state) {
+    ReadCellsAsAnsi(state, Table());
+}
+
+void BM_ReadCellsWithUnitsAsAnsi(benchmark::State& state) {
+    ReadCellsAsAnsi(state, TableWithUnits());
 }
 
 void BM_CopyGridBytes(benchmark::State& state) {
@@ -77,6 +93,7 @@ void BM_CsvExportBytes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadCellsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_ReadCellsWithUnitsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CopyGridBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CsvExportBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
