@@ -18,8 +18,8 @@ inline constexpr long double doubleOverflowThreshold = 0x1.fffffffffffff8p+1023L
 [[noreturn]] void ThrowNarrowingFault(long double value);
 
 // Rounds to single precision; throws FloatOverflow when the result does not fit (a non-finite
-// argument throws too: FloatInvalidOperation for NaN, FloatOverflow for an infinity). Inline with
-// a single comparison, which NaN fails as well, because the fit narrows every term it adds.
+// argument throws too: FloatInvalidOperation for NaN, FloatOverflow for an infinity). Inline, with
+// one comparison that NaN fails as well: reading the table and the fit narrow every value.
 inline float NarrowToSingle(long double value) {
     if (!(std::fabs(value) < singleOverflowThreshold)) {
         ThrowNarrowingFault(value);

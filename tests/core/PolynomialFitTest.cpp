@@ -219,8 +219,9 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
 
     std::vector<double> b(static_cast<std::size_t>(m), 0.0);
     for (int w = 0; w < m; ++w) {
+        double& bw = b[static_cast<std::size_t>(w)];
         for (std::size_t i = 0; i < n; ++i) {
-            b[w] = Accumulate(b[w], v[i], PowerSingle(u[i], m - 1 - w));
+            bw = Accumulate(bw, v[i], PowerSingle(u[i], m - 1 - w));
         }
     }
 
@@ -246,7 +247,7 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
     for (int j = 0; j < m; ++j) {
         double c = 0.0;
         for (int d = 0; d < m; ++d) {
-            c = Accumulate(c, a.GetElement(j, d), b[d]);
+            c = Accumulate(c, a.GetElement(j, d), b[static_cast<std::size_t>(d)]);
         }
         coefficients.push_back(c);
     }
