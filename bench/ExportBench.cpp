@@ -16,20 +16,30 @@ namespace {
 
 constexpr int kRowCount = zelmora::BiffSheet::kMaxDataRows + 1;
 
+// Texts as data clicks write them: five significant digits, a decimal comma; `unit` after each.
+std::unique_ptr<TStringGrid> MakeGrid(const QString& unit) {
+    auto grid = std::make_unique<TStringGrid>();
+    grid->SetColCount(2);
+    grid->SetRowCount(kRowCount);
+    grid->SetCells(0, 0, "x");
+    grid->SetCells(1, 0, "y");
+    for (int r = 1; r < kRowCount; ++r) {
+        grid->SetCells(0, r, QString("%1,%2").arg(r % 1000).arg(r % 97, 2, 10, QChar('0')) + unit);
+        grid->SetCells(1, r, QString("-%1,%2").arg(r % 89).arg(r % 997, 3, 10, QChar('0')) + unit);
+    }
+    return grid;
+}
+
 const PointTable& Table() {
-    static const std::unique_ptr<TStringGrid> grid = [] {
-        auto table = std::make_unique<TStringGrid>();
-        table->SetColCount(2);
-        table->SetRowCount(kRowCount);
-        table->SetCells(0, 0, "x");
-        table->SetCells(1, 0, "y");
-        // Texts as data clicks write them: five significant digits, a decimal comma.
-        for (int r = 1; r < kRowCount; ++r) {
-            table->SetCells(0, r, QString("%1,%2").arg(r % 1000).arg(r % 97, 2, 10, QChar('0')));
-            table->SetCells(1, r, QString("-%1,%2").arg(r % 89).arg(r % 997, 3, 10, QChar('0')));
-        }
-        return table;
-    }();
+    static const std::unique_ptr<TStringGrid> grid = MakeGrid(QString());
+    static const PointTable table(*grid);
+    return table;
+}
+
+// Every cell with a unit outside ASCII, as typed or pasted text may carry one, so that every cell
+// takes the conversion's path for characters beyond ASCII.
+const PointTable& TableWithUnits() {
+    static const std::unique_ptr<TStringGrid> grid = MakeGrid(QString::fromUtf8(" µm²"));
     static const PointTable table(*grid);
     return table;
 }
@@ -39,8 +49,7 @@ void PerRow(benchmark::State& state) {
         kRowCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_ReadCellsAsAnsi(benchmark::State& state) {
-    const PointTable& table = Table();
+void ReadCellsAsAnsi(benchmark::State& state, const PointTable& table) {
     for (auto _ : state) {
         const zelmora::CellReader cell8bit = table.AnsiCells();
         std::size_t bytes = 0;
@@ -52,6 +61,14 @@ void BM_ReadCellsAsAnsi(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     PerRow(state);
+}
+
+void BM_ReadCellsAsAnsi(benchmark::State& state) {
+    ReadCellsAsAnsi(state, Table());
+}
+
+void BM_ReadCellsWithUnitsAsAnsi(benchmark::State& state) {
+    ReadCellsAsAnsi(state, TableWithUnits());
 }
 
 void BM_CopyGridBytes(benchmark::State& state) {
@@ -75,6 +92,7 @@ void BM_CsvExportBytes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadCellsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_ReadCellsWithUnitsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CopyGridBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CsvExportBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 

@@ -4,7 +4,9 @@
 
 #include "ui_Diagram.h"
 
+#include "PointTable.h"
 #include "core/PolynomialFit.h"
+#include "platform/TStringGrid.h"
 #include "support/Offscreen.h"
 #include "support/WindowDriver.h"
 
@@ -16,12 +18,12 @@
 
 namespace {
 
-constexpr int PointCount = 10000;
+constexpr int kPointCount = 10000;
 
 // Points near a smooth curve over x in 0..10.
 void MakePoints(std::vector<float>& x, std::vector<float>& y) {
-    for (int i = 0; i < PointCount; ++i) {
-        const float xi = 10.0f * float(i) / PointCount;
+    for (int i = 0; i < kPointCount; ++i) {
+        const float xi = 10.0f * float(i) / kPointCount;
         x.push_back(xi);
         y.push_back(float(5 + 4.5 * xi + 0.35 * xi * xi * std::sin(xi) + 0.01 * (i % 7)));
     }
@@ -33,7 +35,7 @@ void FillTable(TDiagramForm& window) {
     std::vector<float> y;
     MakePoints(x, y);
     TStringGrid& grid = *window.Form().DataGrid;
-    grid.SetRowCount(PointCount + 1);
+    grid.SetRowCount(kPointCount + 1);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         grid.SetCells(0, row, QString::number(x[i]));
@@ -62,6 +64,20 @@ void BM_FitButton_10000Rows(benchmark::State& state) {
     }
 }
 
+// The button's first step alone: every row of the table read as 8-bit text and parsed, as the
+// handler reads it.
+void BM_ReadFitPoints_10000Rows(benchmark::State& state) {
+    TDiagramForm window;
+    FillTable(window);
+    const PointTable table(*window.Form().DataGrid);
+    std::vector<float> x;
+    std::vector<float> y;
+    for (auto _ : state) {
+        table.ReadFitPoints(x, y);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+
 void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
     TDiagramForm window;
     window.show();
@@ -80,6 +96,7 @@ void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
 
 BENCHMARK(BM_FitDegree6_10000Points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitButton_10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFitPoints_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithOverlay_10000Points)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

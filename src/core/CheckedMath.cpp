@@ -8,21 +8,6 @@ namespace zelmora {
 
 namespace {
 
-// Rounding to nearest overflows exactly when the magnitude reaches the largest finite value plus
-// half of its last unit: 2^128 - 2^103 for single, 2^1024 - 2^970 for double. Both are exact in
-// extended precision.
-constexpr long double kSingleOverflowThreshold = 0x1.ffffffp+127L;
-constexpr long double kDoubleOverflowThreshold = 0x1.fffffffffffff8p+1023L;
-
-void CheckNarrowing(long double value, long double threshold) {
-    if (std::isnan(value)) {
-        throw FloatInvalidOperation();
-    }
-    if (std::fabs(value) >= threshold) {
-        throw FloatOverflow();
-    }
-}
-
 // A library result that is not finite although the argument was acceptable.
 double CheckResult(double result) {
     if (std::isnan(result)) {
@@ -36,14 +21,11 @@ double CheckResult(double result) {
 
 } // namespace
 
-float NarrowToSingle(long double value) {
-    CheckNarrowing(value, kSingleOverflowThreshold);
-    return static_cast<float>(value);
-}
-
-double NarrowToDouble(long double value) {
-    CheckNarrowing(value, kDoubleOverflowThreshold);
-    return static_cast<double>(value);
+void ThrowNarrowingFault(long double value) {
+    if (std::isnan(value)) {
+        throw FloatInvalidOperation();
+    }
+    throw FloatOverflow();
 }
 
 long double CheckedDivide(long double numerator, long double denominator) {

@@ -1,9 +1,13 @@
 #include "core/CodePage.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstddef>
 #include <iconv.h>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace zelmora {
 
@@ -56,13 +60,119 @@ constexpr CodePageName kCodePageNames[] = {
     {1257, "WINDOWS-1257"}, {1258, "WINDOWS-1258"},
 };
 
-const char* IconvName(int codePage) {
-    for (const CodePageName& entry : kCodePageNames) {
-        if (entry.codePage == codePage) {
-            return entry.iconvName;
+// One character of a code page outside ASCII: a single byte, or a lead and a trail byte.
+struct CodePageCharacter {
+    char32_t codePoint;
+    std::array<char, 2> bytes;
+    std::size_t length;
+};
+
+// The characters a code page holds, ordered by code point.
+using Repertoire = std::vector<CodePageCharacter>;
+
+enum class Conversion { Complete, Incomplete, Invalid };
+
+// A system converter for one direction, closed with its owner.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Open()) {
+            iconv_close(handle);
         }
     }
-    return nullptr;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // False when the system has no such converter.
+    bool Open() const { return handle != iconv_t(-1); }
+
+    // Converts all of `input` from the initial state and flushes what the converter holds back (a
+    // decoder that composes keeps a base letter until it sees what follows).
+    Conversion Convert(std::string_view input, std::string& output) {
+        iconv(handle, nullptr, nullptr, nullptr, nullptr);
+        std::string in(input); // iconv takes its input as char*
+        std::array<char, 32> out{};
+        char* inNext = in.data();
+        char* outNext = out.data();
+        std::size_t inLeft = in.size();
+        std::size_t outLeft = out.size();
+        if (iconv(handle, &inNext, &inLeft, &outNext, &outLeft) == static_cast<std::size_t>(-1)) {
+            return errno == EINVAL ? Conversion::Incomplete : Conversion::Invalid;
+        }
+        if (iconv(handle, nullptr, nullptr, &outNext, &outLeft) == static_cast<std::size_t>(-1)) {
+            return Conversion::Invalid;
+        }
+        output.assign(out.data(), outNext);
+        return Conversion::Complete;
+    }
+
+private:
+    iconv_t handle;
+};
+
+// Every character of the code page: each byte above 0x7F, or each lead byte with every trail
+// byte, decoded on its own. It counts only when it decodes to one character that the encoder
+// writes back as the same bytes, so that neither a decomposition (A and a combining tilde for
+// U+00C3 in 1258) nor a look-alike (a backslash for the yen sign in 932) passes for a character.
+Repertoire BuildRepertoire(const char* iconvName) {
+    Repertoire characters;
+    Converter decoder("UTF-32LE", iconvName);
+    Converter encoder(iconvName, "UTF-32LE");
+    if (!decoder.Open() || !encoder.Open()) {
+        return characters;
+    }
+    std::string utf32;
+    std::string encoded;
+    const auto add = [&](std::string_view bytes) {
+        if (utf32.size() != 4 || encoder.Convert(utf32, encoded) != Conversion::Complete ||
+            encoded != bytes) {
+            return;
+        }
+        char32_t codePoint = 0;
+        for (std::size_t i = 4; i-- > 0;) {
+            codePoint = (codePoint << 8) | static_cast<unsigned char>(utf32[i]);
+        }
+        characters.push_back(
+            {codePoint, {bytes[0], bytes.size() > 1 ? bytes[1] : '\0'}, bytes.size()});
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        std::array<char, 2> pair{static_cast<char>(lead), '\0'};
+        const std::string_view single(pair.data(), 1);
+        const Conversion conversion = decoder.Convert(single, utf32);
+        if (conversion == Conversion::Complete) {
+            add(single);
+        } else if (conversion == Conversion::Incomplete) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                pair[1] = static_cast<char>(trail);
+                const std::string_view both(pair.data(), pair.size());
+                if (decoder.Convert(both, utf32) == Conversion::Complete) {
+                    add(both);
+                }
+            }
+        }
+    }
+    std::sort(characters.begin(), characters.end(),
+              [](const CodePageCharacter& a, const CodePageCharacter& b) {
+                  return a.codePoint < b.codePoint;
+              });
+    return characters;
+}
+
+// The repertoire of a code page, built on first use and never changed; empty for a code page
+// without a converter.
+const Repertoire& RepertoireOf(int codePage) {
+    static std::array<std::once_flag, std::size(kCodePageNames)> built;
+    static std::array<Repertoire, std::size(kCodePageNames)> repertoires;
+    for (std::size_t i = 0; i < std::size(kCodePageNames); ++i) {
+        if (kCodePageNames[i].codePage == codePage) {
+            std::call_once(built[i],
+                           [i] { repertoires[i] = BuildRepertoire(kCodePageNames[i].iconvName); });
+            return repertoires[i];
+        }
+    }
+    static const Repertoire none;
+    return none;
 }
 
 char LowerAscii(char c) {
@@ -116,6 +226,23 @@ Sequence NextSequence(std::string_view text) {
     return {needed + 1, true};
 }
 
+// The code point of a well-formed UTF-8 sequence of two to four bytes.
+char32_t CodePoint(std::string_view sequence) {
+    auto codePoint =
+        static_cast<char32_t>(static_cast<unsigned char>(sequence[0]) & (0x7F >> sequence.size()));
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
+    }
+    return codePoint;
+}
+
+const CodePageCharacter* Find(const Repertoire& characters, char32_t codePoint) {
+    const auto found = std::lower_bound(
+        characters.begin(), characters.end(), codePoint,
+        [](const CodePageCharacter& c, char32_t wanted) { return c.codePoint < wanted; });
+    return found != characters.end() && found->codePoint == codePoint ? &*found : nullptr;
+}
+
 } // namespace
 
 int AnsiCodePageForLanguage(const std::string& languageCode) {
@@ -141,8 +268,7 @@ std::string ToAnsi(const std::string& utf8, int codePage) {
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
         return utf8;
     }
-    const char* name = IconvName(codePage);
-    const iconv_t converter = name != nullptr ? iconv_open(name, "UTF-8") : iconv_t(-1);
+    const Repertoire& characters = RepertoireOf(codePage);
     std::string result;
     result.reserve(utf8.size());
     std::string_view rest(utf8);
@@ -150,27 +276,17 @@ std::string ToAnsi(const std::string& utf8, int codePage) {
         const Sequence sequence = NextSequence(rest);
         if (sequence.length == 1 && sequence.valid) {
             result += rest.front();
-        } else if (!sequence.valid || converter == iconv_t(-1)) {
-            result += '?';
         } else {
-            // One character at a time: a character the code page lacks fails on its own.
-            char input[4];
-            std::copy_n(rest.begin(), sequence.length, input);
-            char output[8];
-            char* in = input;
-            char* out = output;
-            std::size_t inLeft = sequence.length;
-            std::size_t outLeft = sizeof output;
-            if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-                result += '?';
+            const CodePageCharacter* character =
+                sequence.valid ? Find(characters, CodePoint(rest.substr(0, sequence.length)))
+                               : nullptr;
+            if (character != nullptr) {
+                result.append(character->bytes.data(), character->length);
             } else {
-                result.append(output, out);
+                result += '?';
             }
         }
         rest.remove_prefix(sequence.length);
-    }
-    if (converter != iconv_t(-1)) {
-        iconv_close(converter);
     }
     return result;
 }

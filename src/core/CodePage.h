@@ -9,7 +9,10 @@ namespace zelmora {
 int AnsiCodePageForLanguage(const std::string& languageCode);
 
 // Unicode text (UTF-8) in the given Windows code page; every character the code page lacks
-// becomes '?'. Never throws on malformed input: an invalid byte becomes '?' as well.
+// becomes '?'. A character counts as held only when the code page has it as one character of its
+// own, which the system converter reads back as the same character: what the converter would
+// write as a base letter and a combining mark, as a look-alike, or as nothing becomes '?' too.
+// Never throws on malformed input: an invalid byte becomes '?' as well.
 std::string ToAnsi(const std::string& utf8, int codePage);
 
 } // namespace zelmora

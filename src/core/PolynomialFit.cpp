@@ -4,7 +4,10 @@
 #include "core/NumberText.h"
 #include "core/TMatrixClass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace zelmora {
 
@@ -13,6 +16,95 @@ namespace {
 // sum + a * b with the extended intermediate rounded to double when stored.
 double Accumulate(double sum, long double a, long double b) {
     return NarrowToDouble(sum + a * b);
+}
+
+// The sums of the normal equations by the power p of u, each term added in point order:
+// weighted[p] = sum of v_i * u_i^p for p < m, plain[p] = sum of u_i^p for p < 2m - 1.
+struct PowerSums {
+    std::vector<double> weighted;
+    std::vector<double> plain;
+};
+
+PowerSums ZeroSums(int m) {
+    return {std::vector<double>(static_cast<std::size_t>(m), 0.0),
+            std::vector<double>(static_cast<std::size_t>(2 * m - 1), 0.0)};
+}
+
+// One pass over the points: each point's powers are taken once and added to every sum, rounded as
+// the checked sums round them, but without a check on the way.
+PowerSums SumPowers(const std::vector<float>& u, const std::vector<double>& v, int m) {
+    PowerSums sums = ZeroSums(m);
+    const std::size_t weightedCount = sums.weighted.size();
+    const std::size_t plainCount = sums.plain.size();
+    std::vector<double> power(plainCount, 1.0);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        const double x = u[i];
+        // pow's error is below one unit in the last place, so a power that a double holds exactly
+        // comes back unchanged: x^0 = 1, x^1 = x and x^2 = x * x (exact for a single x) need no
+        // call.
+        for (std::size_t p = 1; p < plainCount; ++p) {
+            power[p] = p == 1 ? x : p == 2 ? x * x : std::pow(x, static_cast<double>(p));
+        }
+        const long double weight = v[i];
+        for (std::size_t p = 0; p < weightedCount; ++p) {
+            sums.weighted[p] = static_cast<double>(sums.weighted[p] + weight * power[p]);
+        }
+        for (std::size_t p = 0; p < plainCount; ++p) {
+            sums.plain[p] = static_cast<double>(sums.plain[p] + static_cast<long double>(power[p]));
+        }
+    }
+    return sums;
+}
+
+// The same sums one power at a time from the highest, the right-hand side's first, every step
+// checked: this order decides which fault a hostile input raises.
+PowerSums SumPowersChecked(const std::vector<float>& u, const std::vector<double>& v, int m) {
+    PowerSums sums = ZeroSums(m);
+    for (std::size_t p = sums.weighted.size(); p-- > 0;) {
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            sums.weighted[p] =
+                Accumulate(sums.weighted[p], v[i], PowerSingle(u[i], static_cast<int>(p)));
+        }
+    }
+    for (std::size_t p = sums.plain.size(); p-- > 0;) {
+        for (std::size_t i = 0; i < u.size(); ++i) {
+            sums.plain[p] = NarrowToDouble(
+                sums.plain[p] + static_cast<long double>(PowerSingle(u[i], static_cast<int>(p))));
+        }
+    }
+    return sums;
+}
+
+// The fitted function at every point with the roundings of EvaluateFittedFunction but without its
+// checks, Horner's rule taken one coefficient at a time across all points so that the points'
+// chains overlap. A point whose checked evaluation would fault gets NaN: a faulting step leaves an
+// infinity or NaN that the later steps keep, and a logarithm that faults is not finite either.
+std::vector<float> FittedValuesUnchecked(const std::vector<double>& coefficients,
+                                         const std::vector<float>& fitX, bool xLog, bool yLog) {
+    std::vector<float> u(fitX);
+    if (xLog) {
+        for (float& x : u) {
+            x = static_cast<float>(std::log(static_cast<double>(x)));
+        }
+    }
+    std::vector<float> s(u.size(), 0.0f);
+    for (double c : coefficients) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            s[i] = static_cast<float>(c + static_cast<long double>(s[i]) * u[i]);
+        }
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!std::isfinite(u[i]) || !std::isfinite(s[i])) {
+            s[i] = std::numeric_limits<float>::quiet_NaN();
+        } else if (yLog) {
+            s[i] = static_cast<float>(std::exp(static_cast<double>(s[i])));
+        }
+    }
+    return s;
+}
+
+template <typename T> bool AllFinite(const std::vector<T>& values) {
+    return std::all_of(values.begin(), values.end(), [](T value) { return std::isfinite(value); });
 }
 
 } // namespace
@@ -58,27 +150,22 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
         v[i] = yLog ? LnSingle(fitY[i]) : fitY[i];
     }
 
-    // Row w of the normal equations belongs to the power m - 1 - w.
-    std::vector<double> b(static_cast<std::size_t>(m), 0.0);
-    for (int w = 0; w < m; ++w) {
-        double& sum = b[static_cast<std::size_t>(w)];
-        for (std::size_t i = 0; i < n; ++i) {
-            sum = Accumulate(sum, v[i], PowerSingle(u[i], m - 1 - w));
-        }
+    // Every fault of the checked sums leaves a trace in the unchecked ones: a u that is not
+    // finite, or a sum that is not (an infinite power or a step beyond the double range, after
+    // which a sum never turns finite again). Then the checked sums are taken in their own order,
+    // which raises the fault they always raised.
+    PowerSums sums = SumPowers(u, v, m);
+    if (!AllFinite(u) || !AllFinite(sums.weighted) || !AllFinite(sums.plain)) {
+        sums = SumPowersChecked(u, v, m);
     }
 
-    // S_k, the sum of u^(2m-2-k), fills the anti-diagonal r + c = k.
+    // Row r of the normal equations belongs to the power m - 1 - r; the sum of u^(2m-2-k) fills
+    // the anti-diagonal r + c = k.
+    const auto top = static_cast<std::size_t>(2 * m - 2);
     TMatrixClass a(m);
-    for (int k = 0; k <= 2 * m - 2; ++k) {
-        double s = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            s = NarrowToDouble(s + static_cast<long double>(PowerSingle(u[i], 2 * m - 2 - k)));
-        }
-        for (int r = 0; r < m; ++r) {
-            const int c = k - r;
-            if (c >= 0 && c < m) {
-                a.SetElement(r, c, s);
-            }
+    for (int r = 0; r < m; ++r) {
+        for (int c = 0; c < m; ++c) {
+            a.SetElement(r, c, sums.plain[top - static_cast<std::size_t>(r + c)]);
         }
     }
 
@@ -87,11 +174,12 @@ std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,
     }
 
     std::vector<double> coefficients;
-    coefficients.reserve(b.size());
+    coefficients.reserve(static_cast<std::size_t>(m));
     for (int j = 0; j < m; ++j) {
         double c = 0.0;
         for (int d = 0; d < m; ++d) {
-            c = Accumulate(c, a.GetElement(j, d), b[static_cast<std::size_t>(d)]);
+            c = Accumulate(c, a.GetElement(j, d),
+                           sums.weighted[static_cast<std::size_t>(m - 1 - d)]);
         }
         coefficients.push_back(c);
     }
@@ -116,12 +204,17 @@ float EvaluateFittedFunction(const std::vector<double>& coefficients, float x, b
 double FitError(const std::vector<double>& coefficients, const std::vector<float>& fitX,
                 const std::vector<float>& fitY, bool xLog, bool yLog) {
     const std::size_t n = fitX.size();
+    const std::vector<float> fitted = FittedValuesUnchecked(coefficients, fitX, xLog, yLog);
     float e = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const float d = NarrowToSingle(
-            static_cast<long double>(EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog)) -
-            fitY[i]);
-        e = NarrowToSingle(e + static_cast<long double>(PowerSingle(d, 2)));
+        // Where the unchecked value is not finite, the checked evaluation raises its fault, in
+        // point order with the faults of the residuals.
+        const float f = std::isfinite(fitted[i])
+                            ? fitted[i]
+                            : EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog);
+        const float d = NarrowToSingle(static_cast<long double>(f) - fitY[i]);
+        // d * d is pow(d, 2) exactly: the square of a single is exact in extended precision.
+        e = NarrowToSingle(e + static_cast<long double>(d) * d);
     }
     return CheckedPow(NarrowToDouble(CheckedDivide(e, static_cast<long double>(n))), 0.5);
 }

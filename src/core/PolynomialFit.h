@@ -19,8 +19,8 @@ void ReadFitPoints(int rowCount, const std::function<std::string(int col, int ro
 bool PointsFitLogAxes(const std::vector<float>& fitX, const std::vector<float>& fitY, bool xLog,
                       bool yLog);
 
-// Least-squares polynomial of `degree` through the points by the normal equations, against
-// u = ln x when xLog and for v = ln y when yLog. The coefficients come highest power first;
+// Least-squares polynomial of `degree` (0 or more) through the points by the normal equations,
+// against u = ln x when xLog and for v = ln y when yLog. The coefficients come highest power first;
 // nullopt when the normal matrix has no inverse. Throws the floating-point faults (a logarithm of
 // a value <= 0, a power sum that overflows).
 std::optional<std::vector<double>> FitPolynomial(const std::vector<float>& fitX,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iconv.h>
+#include <string>
+
 namespace zelmora {
 namespace {
 
@@ -44,9 +48,89 @@ TEST(ToAnsi, ConvertsAndSubstitutesWhatTheCodePageLacks) {
         {"한", 949, "\xC7\xD1"},
         {"中", 950, "\xA4\xA4"},
         {"1é", 437, "1?"}, // not a Windows ANSI code page: ASCII only
+        // The system converter writes these as two characters, a base letter and a combining
+        // mark, or as a look-alike; the code page holds none of them as a character of its own.
+        {"Ã", 1258, "?"},
+        {"Ế", 1258, "?"},
+        {"x\u0340", 1258, "x?"},       // combining grave tone mark, written as the combining grave
+        {"\uFB1D", 1255, "?"},         // yod with hiriq
+        {"\uFB2A", 1255, "?"},         // shin with shin dot
+        {"\uFB4F", 1255, "?"},         // alef lamed ligature
+        {"¥", 932, "?"},               // a backslash in this code page
+        {"\u2212", 932, "?"},          // minus sign, written as the fullwidth hyphen-minus
+        {"a\U000E0041b", 1252, "a?b"}, // a tag character, which the converter drops
+        // What these code pages do hold, combining marks included.
+        {"Ê", 1258, "\xCA"},
+        {"Ă", 1258, "\xC3"},
+        {"\u0303", 1258, "\xDE"},
+        {"שׁ", 1255, "\xF9\xD1"},
+        {"\u2015", 932, "\x81\x5C"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ToAnsi(row.utf8, row.codePage), row.expected) << row.utf8;
+    }
+}
+
+// A character of the Basic Multilingual Plane from U+0080 on, in UTF-8.
+std::string Utf8(std::uint32_t c) {
+    std::string text;
+    const auto put = [&text](std::uint32_t bits) { text += static_cast<char>(bits); };
+    if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+    } else {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+    }
+    put(0x80 | (c & 0x3F));
+    return text;
+}
+
+// `bytes` read back by the system converter on their own, or "" when it rejects them.
+std::string Decode(iconv_t decoder, std::string bytes) {
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    char output[32];
+    char* in = bytes.data();
+    char* out = output;
+    std::size_t inLeft = bytes.size();
+    std::size_t outLeft = sizeof output;
+    if (iconv(decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
+        iconv(decoder, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        return "";
+    }
+    return std::string(output, out);
+}
+
+TEST(ToAnsi, EveryCharacterWrittenIsOneCharacterThatReadsBackAsItself) {
+    const struct {
+        int codePage;
+        const char* name;
+        std::size_t characterBytes; // at most
+    } codePages[] = {
+        {874, "CP874", 1},         {932, "CP932", 2},         {936, "CP936", 2},
+        {949, "CP949", 2},         {950, "CP950", 2},         {1250, "WINDOWS-1250", 1},
+        {1251, "WINDOWS-1251", 1}, {1252, "WINDOWS-1252", 1}, {1253, "WINDOWS-1253", 1},
+        {1254, "WINDOWS-1254", 1}, {1255, "WINDOWS-1255", 1}, {1256, "WINDOWS-1256", 1},
+        {1257, "WINDOWS-1257", 1}, {1258, "WINDOWS-1258", 1},
+    };
+    for (const auto& page : codePages) {
+        const iconv_t decoder = iconv_open("UTF-8", page.name);
+        ASSERT_NE(decoder, iconv_t(-1)) << page.name;
+        int held = 0;
+        for (std::uint32_t c = 0x80; c <= 0xFFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                continue;
+            }
+            const std::string utf8 = Utf8(c);
+            const std::string ansi = ToAnsi(utf8, page.codePage);
+            if (ansi == "?") {
+                continue;
+            }
+            ++held;
+            EXPECT_LE(ansi.size(), page.characterBytes) << page.name << " U+" << std::hex << c;
+            EXPECT_EQ(Decode(decoder, ansi), utf8) << page.name << " U+" << std::hex << c;
+        }
+        iconv_close(decoder);
+        EXPECT_GT(held, 90) << page.name;
     }
 }
 
