@@ -29,7 +29,13 @@ void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
     SizeViewToPicture();
-    picture->LoadFromFile(fileName);
+    try {
+        picture->LoadFromFile(fileName);
+    } catch (...) {
+        // The old picture is gone: the view must not go on showing it.
+        ui->PaintBox1->Invalidate();
+        throw;
+    }
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }
@@ -45,6 +51,9 @@ void TDiagramForm::Shape1MouseDown() {
     ColorDialog1->SetColor(ui->Shape1->BrushColor());
     if (ColorDialog1->Execute(this)) {
         ui->Shape1->SetBrushColor(ColorDialog1->Color());
+        // The curve, the fit points and the cross-hair are drawn in this colour.
+        ui->PaintBox1->Invalidate();
+        ui->MagniGlass->Invalidate();
     }
 }
 

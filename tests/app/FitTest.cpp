@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QMimeData>
 #include <QTest>
 #include <cstring>
@@ -185,9 +186,26 @@ TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
     EXPECT_EQ(view.pixelColor(200, 175), red);
     EXPECT_EQ(view.pixelColor(150, 235), QColor(Qt::white));
 
-    // A new colour shows at the next repaint.
-    form().Shape1->SetBrushColor(Qt::blue);
-    EXPECT_EQ(Grab(form().PaintBox1).pixelColor(150, 225), QColor(Qt::blue));
+    // A colour chosen in the colour dialog shows at once in the view and in the magnifier's
+    // cross-hair, with no other repaint.
+    Load(SaveChart(folder, "chart.bmp"));
+    MoveOnView(150, 225);
+    ASSERT_EQ(Shown(form().MagniGlass).pixelColor(36, 35), red);
+    AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(Qt::blue);
+        dialog->accept();
+    });
+    QTest::mouseClick(form().Shape1, Qt::LeftButton);
+    ASSERT_EQ(form().Shape1->BrushColor(), QColor(Qt::blue));
+    const QImage shown = Shown(form().PaintBox1);
+    EXPECT_EQ(shown.pixelColor(150, 225), QColor(Qt::blue));
+    // The curve at column 140, x = 0.8, y = 2.6: row 235 up to rounding.
+    EXPECT_TRUE(shown.pixelColor(140, 234) == QColor(Qt::blue) ||
+                shown.pixelColor(140, 235) == QColor(Qt::blue) ||
+                shown.pixelColor(140, 236) == QColor(Qt::blue));
+    EXPECT_EQ(Shown(form().MagniGlass).pixelColor(36, 35), QColor(Qt::blue));
 }
 
 TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {

@@ -22,8 +22,11 @@ protected:
     void MoveOnView(int x, int y);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
     void SetMarker(const char* choice, int x, int y);
-    // What a paint box shows now.
+    // What a paint box shows when it paints now.
     QImage Grab(QWidget* widget);
+    // What the window shows of a widget on the screen once the repaints asked for are done: a
+    // widget that asked for none still shows what it painted last.
+    QImage Shown(QWidget* widget);
     QString Cell(int col, int row);
     // Data entry on a calibration where columns 100..200 are x 0..10 and rows 200..100 are
     // y 0..10, so that ClickPoint(a, b) clicks pixel (100 + 10a, 200 - 10b), the point (a, b).
