@@ -62,9 +62,11 @@ public:
     void SaveButtonClick();
     void ClipboardButtonClick();
     void Image2DblClick();
-    // Gestures beyond the buttons: a picture file dropped on the window, a picture pasted with
-    // Ctrl+V, undo and redo of the table changes, the keyboard on the focused view.
-    void FormDropFile(const QString& fileName);
+    // A picture file named outside the open dialog (dropped on the window, given on the command
+    // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
+    void OpenPictureFile(const QString& fileName);
+    // Gestures beyond the buttons: a picture pasted with Ctrl+V, undo and redo of the table
+    // changes, the keyboard on the focused view.
     void PastePicture();
     void UndoTableChange();
     void RedoTableChange();

@@ -25,6 +25,11 @@ void TDiagramForm::LoadButtonClick() {
     LoadPictureFile(OpenDialog1.FileName());
 }
 
+void TDiagramForm::OpenPictureFile(const QString& fileName) {
+    OpenDialog1.SetFileName(fileName);
+    LoadPictureFile(OpenDialog1.FileName());
+}
+
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
