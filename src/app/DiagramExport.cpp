@@ -7,6 +7,7 @@
 #include "ClipboardStream.h"
 #include "core/CsvWriter.h"
 #include "core/Exception.h"
+#include "platform/InPlaceFile.h"
 #include "platform/Locale.h"
 
 #include <QDir>
@@ -41,8 +42,9 @@ bool WriteAllBytes(QFileDevice& file, const std::string& bytes) {
 // A device or a pipe has no content to keep and cannot be replaced: it is written directly.
 void WriteInPlace(const QString& path, const std::string& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        ThrowNotWritable(path, file.errorString());
+    QString reason;
+    if (!OpenInPlaceForWriting(file, reason)) {
+        ThrowNotWritable(path, reason);
     }
     if (!WriteAllBytes(file, bytes)) {
         ThrowNotWritable(path, file.errorString());
