@@ -208,6 +208,65 @@ TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
     EXPECT_EQ(Shown(form().MagniGlass).pixelColor(36, 35), QColor(Qt::blue));
 }
 
+// Columns 127..227 are x 0..100 and rows 300..100 are y 0..100.
+class FarPointsTest : public FitTest {
+protected:
+    void SetUp() override {
+        FitTest::SetUp();
+        SetMarker("xMin", 127, 0);
+        SetMarker("xMax", 227, 0);
+        SetMarker("yMin", 0, 300);
+        SetMarker("yMax", 0, 100);
+        form().xmin->setText("0");
+        form().xmax->setText("100");
+        form().ymin->setText("0");
+        form().ymax->setText("100");
+    }
+    // Red at one of the rows from-to of the column.
+    static bool RedIn(const QImage& view, int column, int from, int to) {
+        for (int row = from; row <= to; ++row) {
+            if (view.pixelColor(column, row) == QColor(Qt::red)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The second point lands on the last 32-bit column, 2147483647, where the far edges of its dot
+// would overflow; it and the third, right of the view, have no dot. The rest is drawn.
+TEST_F(FarPointsTest, FitPointsFarOffTheViewLeaveTheRestOfTheOverlayDrawn) {
+    SetPoints({{"0", "50"}, {"2147483520", "50"}, {"1000", "50"}});
+    Fit(1);
+    ASSERT_EQ(window->Coefficients().size(), 2u);
+    const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view.pixelColor(127, 200), QColor(Qt::red)); // the dot of (0, 50)
+    EXPECT_EQ(view.pixelColor(124, 200), QColor(Qt::red));
+    EXPECT_EQ(view.pixelColor(127, 204), QColor(Qt::white));
+    EXPECT_TRUE(RedIn(view, 177, 199, 201)); // the line y = 50
+    EXPECT_TRUE(RedIn(view, 226, 199, 201));
+    EXPECT_FALSE(RedIn(view, 250, 0, view.height() - 1));
+}
+
+// y = 1.6e6 x (100 - x): the curve leaves the view upwards right after the first sample and
+// comes back just before the last, its samples in between beyond the 32-bit rows. The segments
+// reaching a billion rows above the view show their visible part.
+TEST_F(FarPointsTest, ACurveFarBeyondTheViewShowsItsVisiblePart) {
+    SetPoints({{"0", "0"}, {"50", "4000000000"}, {"100", "0"}});
+    Fit(2);
+    ASSERT_EQ(window->Coefficients().size(), 3u);
+    const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view.pixelColor(127, 300), QColor(Qt::red)); // the first sample
+    for (const int row : {0, 100, 250}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(view.pixelColor(127, row) == QColor(Qt::red) ||
+                    view.pixelColor(128, row) == QColor(Qt::red));
+        EXPECT_TRUE(view.pixelColor(226, row) == QColor(Qt::red) ||
+                    view.pixelColor(227, row) == QColor(Qt::red));
+    }
+    EXPECT_FALSE(RedIn(view, 177, 0, view.height() - 1));
+}
+
 TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {
     SetMarker("xMin", 107, 0);
     SetMarker("xMax", 100, 0);
