@@ -5,7 +5,6 @@
 
 #include "platform/TPicture.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -130,11 +129,7 @@ TEST_F(DiagramFormTest, CancelledLoadChangesNothing) {
 }
 
 TEST_F(DiagramFormTest, AFailedLoadShowsTheErrorAndAGoodLoadWorksAfterIt) {
-    const QString bad = folder.filePath("broken.jpg");
-    QFile file(bad);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("this is not a picture");
-    file.close();
+    const QString bad = SaveBytes(folder, "broken.jpg", "this is not a picture");
     ChooseFileInNextDialog(bad);
     AcceptNextModal(); // the error box
     QTest::mouseClick(form().LoadButton, Qt::LeftButton);

@@ -45,16 +45,7 @@ protected:
         return values;
     }
     // Linear calibration: columns 100..300 are x 0..4, rows 300..100 are y 0..8.
-    void Calibrate() {
-        SetMarker("xMin", 100, 0);
-        SetMarker("xMax", 300, 0);
-        SetMarker("yMin", 0, 300);
-        SetMarker("yMax", 0, 100);
-        form().xmin->setText("0");
-        form().xmax->setText("4");
-        form().ymin->setText("0");
-        form().ymax->setText("8");
-    }
+    void Calibrate() { WindowTest::Calibrate(100, 300, 300, 100, "0", "4", "0", "8"); }
 };
 
 TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
@@ -213,14 +204,7 @@ class FarPointsTest : public FitTest {
 protected:
     void SetUp() override {
         FitTest::SetUp();
-        SetMarker("xMin", 127, 0);
-        SetMarker("xMax", 227, 0);
-        SetMarker("yMin", 0, 300);
-        SetMarker("yMax", 0, 100);
-        form().xmin->setText("0");
-        form().xmax->setText("100");
-        form().ymin->setText("0");
-        form().ymax->setText("100");
+        WindowTest::Calibrate(127, 227, 300, 100, "0", "100", "0", "100");
     }
     // Red at one of the rows from-to of the column.
     static bool RedIn(const QImage& view, int column, int from, int to) {

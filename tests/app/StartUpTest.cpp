@@ -107,11 +107,7 @@ TEST_F(CommandLineTest, NoPictureNamedOpensTheWindowAsBefore) {
 }
 
 TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowWorksOn) {
-    const QString notes = folder.filePath("notes.jpg");
-    QFile file(notes);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("these are notes, not a picture\n");
-    file.close();
+    const QString notes = SaveBytes(folder, "notes.jpg", "these are notes, not a picture\n");
     std::unique_ptr<TDiagramForm> window;
     {
         ModalLog boxes;

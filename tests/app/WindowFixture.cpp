@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -63,15 +64,20 @@ void WindowTest::SetMarker(const char* choice, int x, int y) {
     ClickView(x, y);
 }
 
+void WindowTest::Calibrate(int xMinColumn, int xMaxColumn, int yMinRow, int yMaxRow,
+                           const char* xmin, const char* xmax, const char* ymin, const char* ymax) {
+    SetMarker("xMin", xMinColumn, 0);
+    SetMarker("xMax", xMaxColumn, 0);
+    SetMarker("yMin", 0, yMinRow);
+    SetMarker("yMax", 0, yMaxRow);
+    form().xmin->setText(xmin);
+    form().xmax->setText(xmax);
+    form().ymin->setText(ymin);
+    form().ymax->setText(ymax);
+}
+
 void WindowTest::CalibrateTenByTen() {
-    SetMarker("xMin", 100, 0);
-    SetMarker("xMax", 200, 0);
-    SetMarker("yMin", 0, 200);
-    SetMarker("yMax", 0, 100);
-    form().xmin->setText("0");
-    form().xmax->setText("10");
-    form().ymin->setText("0");
-    form().ymax->setText("10");
+    Calibrate(100, 200, 200, 100, "0", "10", "0", "10");
     form().DataSet->setChecked(true);
 }
 
@@ -130,5 +136,13 @@ QImage MakeChart() {
 QString SaveChart(const QTemporaryDir& folder, const QString& name) {
     const QString path = folder.filePath(name);
     MakeChart().save(path);
+    return path;
+}
+
+QString SaveBytes(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
     return path;
 }

@@ -28,6 +28,10 @@ protected:
     // widget that asked for none still shows what it painted last.
     QImage Shown(QWidget* widget);
     QString Cell(int col, int row);
+    // The four markers through the real scale point dialog and the four scale values typed:
+    // columns xMinColumn..xMaxColumn are x xmin..xmax, rows yMinRow..yMaxRow y ymin..ymax.
+    void Calibrate(int xMinColumn, int xMaxColumn, int yMinRow, int yMaxRow, const char* xmin,
+                   const char* xmax, const char* ymin, const char* ymax);
     // Data entry on a calibration where columns 100..200 are x 0..10 and rows 200..100 are
     // y 0..10, so that ClickPoint(a, b) clicks pixel (100 + 10a, 200 - 10b), the point (a, b).
     void CalibrateTenByTen();
@@ -45,3 +49,5 @@ protected:
 // along column 50 from row 50 to 250, tick marks every 50 pixels, saved as BMP at path.
 QImage MakeChart();
 QString SaveChart(const QTemporaryDir& folder, const QString& name);
+// A file holding bytes, in folder; its path.
+QString SaveBytes(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes);
