@@ -1,6 +1,8 @@
 // The main window's paints and its start-up: the magnifier with a small and a large picture (its
-// cost must not grow with the picture), a full repaint of the view, the time from process start
-// to the first paint, and the peak memory of a window that has loaded a 6000 x 4000 JPEG.
+// cost must not grow with the picture), a full repaint of the view, a repaint of the view under a
+// fitted curve that reaches far beyond it (its cost must not grow with the reach), the time from
+// process start to the first paint, and the peak memory of a window that has loaded a 6000 x 4000
+// JPEG.
 
 #include "Diagram.h"
 
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -95,6 +98,35 @@ void BM_ViewRepaint_6000x4000(benchmark::State& state) {
     }
 }
 
+// A repaint of the view under a fitted parabola through (0, 0), (50, peak) and (100, 0) on a
+// scale where columns 127..227 are x 0..100 and rows 300..100 are y 0..100: with a large peak
+// the curve's middle segments reach far above the view, twice the peak in rows.
+void BM_ViewRepaintWithFit(benchmark::State& state) {
+    TDiagramForm window;
+    window.show();
+    driver::Calibrate(window, {{127, 0}, {227, 0}, {0, 300}, {0, 100}, "0", "100", "0", "100"});
+    Ui::TDiagramForm& form = window.Form();
+    const QString peak = QString::number(state.range(0));
+    const QString points[3][2] = {{"0", "0"}, {"50", peak}, {"100", "0"}};
+    form.DataGrid->SetRowCount(4);
+    for (int r = 0; r < 3; ++r) {
+        form.DataGrid->SetCells(0, r + 1, points[r][0]);
+        form.DataGrid->SetCells(1, r + 1, points[r][1]);
+    }
+    form.PolinomDegree->setCurrentIndex(1);
+    window.CreateFunctionButtonClick();
+    if (window.Coefficients().size() != 3) {
+        state.SkipWithError("the fit failed");
+        return;
+    }
+    QWidget* view = form.PaintBox1;
+    QImage target(view->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        view->render(&target);
+        benchmark::DoNotOptimize(target.bits());
+    }
+}
+
 // Runs this program again in one of its child modes and reads the figure it prints.
 double RunChild(const QStringList& arguments) {
     QProcess child;
@@ -160,6 +192,11 @@ int PeakMemoryChild(int argc, char** argv, const QString& path) {
 BENCHMARK(BM_MagnifierRepaint_1000x700);
 BENCHMARK(BM_MagnifierRepaint_6000x4000);
 BENCHMARK(BM_ViewRepaint_6000x4000);
+BENCHMARK(BM_ViewRepaintWithFit)
+    ->Arg(100)
+    ->Arg(100000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemoryWithLargeJpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
 

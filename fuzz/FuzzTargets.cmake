@@ -2,7 +2,8 @@
 # of the ordinary build (tests/fuzz/CMakeLists.txt). A target <name> is fuzz/<name>.cpp with its
 # seed corpus in fuzz/corpus/<name>/ and its kept crash files in tests/fuzz/regressions/<name>/.
 set(ZELMORA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load)
+set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load
+  fit_arithmetic)
 set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp
   ${ZELMORA_FUZZ_DIR}/TableText.cpp)
 

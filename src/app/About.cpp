@@ -4,10 +4,14 @@
 #include "platform/Shell.h"
 #include "platform/VersionInfo.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTextBlock>
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +61,9 @@ const char* const kUsageLines[] = {
     "ahonnan Excelbe beilleszthetők.",
 };
 
+// The smallest memo font the usage text is shrunk to.
+constexpr int kMinimumMemoPixels = 8;
+
 void SetPixelSize(QWidget* widget, int pixels) {
     QFont font = widget->font();
     font.setPixelSize(pixels);
@@ -90,6 +97,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
         usage << QString::fromUtf8(line);
     }
     Memo1->setPlainText(usage.join(QLatin1Char('\n')));
+    FitUsageTextToMemo();
 
     Label1->installEventFilter(this);
     Label3->installEventFilter(this);
@@ -106,6 +114,29 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
         move(desktop->geometry().center() - rect().center());
     }
     OKButton->setFocus();
+}
+
+// The usage text is broken into lines for a memo of this width in the narrower design font. Our
+// stand-in for that font is wider, so the memo takes it as many pixels smaller as the widest line
+// needs to fit between the memo's margins; otherwise each line would wrap and leave a word or two
+// on a line of its own.
+void TAboutBox::FitUsageTextToMemo() {
+    const double textWidth = Memo1->width() - 2 * Memo1->frameWidth() -
+                             Memo1->verticalScrollBar()->sizeHint().width() -
+                             2 * Memo1->document()->documentMargin();
+    QFont font = Memo1->font();
+    for (int pixels = font.pixelSize(); pixels >= kMinimumMemoPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (QTextBlock line = Memo1->document()->begin(); line.isValid(); line = line.next()) {
+            widest = std::max(widest, metrics.horizontalAdvance(line.text()));
+        }
+        if (widest <= textWidth) {
+            break;
+        }
+    }
+    Memo1->setFont(font);
 }
 
 void TAboutBox::wwwClick(QObject* sender) {

@@ -21,4 +21,5 @@ protected:
 
 private:
     void ShowVersion();
+    void FitUsageTextToMemo();
 };

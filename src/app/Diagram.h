@@ -61,6 +61,9 @@ public:
     void MagniGlassPaint(TCanvas& canvas);
     void PaintBox1MouseMove(int X, int Y);
     void Image1MouseMove(int X, int Y);
+    // A picture file named outside the open dialog (dropped on the window, given on the command
+    // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
+    void OpenPictureFile(const QString& fileName);
 
     // DiagramTable.cpp: erasing the point table.
     void EraseButtonClick();
@@ -72,10 +75,8 @@ public:
     // DiagramFit.cpp: the polynomial fit.
     void CreateFunctionButtonClick();
 
-    // DiagramGestures.cpp: gestures beyond the buttons: a picture file dropped on the window, a
-    // picture pasted with Ctrl+V, undo and redo of the table changes, the Delete key in the
-    // table, the keyboard on the focused view.
-    void FormDropFile(const QString& fileName);
+    // DiagramGestures.cpp: gestures beyond the buttons: a picture pasted with Ctrl+V, undo and
+    // redo of the table changes, the Delete key in the table, the keyboard on the focused view.
     void PastePicture();
     void UndoTableChange();
     void RedoTableChange();

@@ -9,6 +9,7 @@
 
 #include "core/CsvWriter.h"
 #include "core/Exception.h"
+#include "platform/InPlaceFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,8 +43,9 @@ bool WriteAllBytes(QFileDevice& file, const std::string& bytes) {
 // A device or a pipe has no content to keep and cannot be replaced: it is written directly.
 void WriteInPlace(const QString& path, const std::string& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        ThrowNotWritable(path, file.errorString());
+    QString reason;
+    if (!platform::OpenInPlaceForWriting(file, reason)) {
+        ThrowNotWritable(path, reason);
     }
     if (!WriteAllBytes(file, bytes)) {
         ThrowNotWritable(path, file.errorString());

@@ -6,7 +6,7 @@
 
 #include "ClipboardStream.h"
 #include "PointTable.h"
-#include "core/Exception.h"
+#include "core/FitOverlay.h"
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "platform/Locale.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kCurveSegments = 50;
-constexpr int kFitDotRadius = 3;
 constexpr int kCoefficientDigits = 6;
 
 } // namespace
@@ -77,45 +75,21 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
     if (!ScaleIsValid()) {
         return;
     }
-    const zelmora::AxisKinds kinds = Kinds();
+    const zelmora::FitOverlayShape shape =
+        zelmora::FitOverlay(calibration, Kinds(), coefficients, fitX, fitY,
+                            {0, 0, ui->PaintBox1->width(), ui->PaintBox1->height()});
     const QColor functionColor = ui->Shape1->BrushColor();
     canvas.SetPenColor(functionColor);
     canvas.SetPenWidth(1);
-    const std::int64_t span = std::int64_t(calibration.xMaxPixel) - calibration.xMinPixel;
-    bool lineOpen = false;
-    for (int i = 0; i <= kCurveSegments; ++i) {
-        const auto c = std::int32_t(calibration.xMinPixel + (i * span) / kCurveSegments);
-        std::int32_t column = 0;
-        std::int32_t row = 0;
-        bool drawn = false;
-        try {
-            const float x = zelmora::ColumnToValue(calibration, kinds.xAxisLog, c);
-            const float y =
-                zelmora::EvaluateFittedFunction(coefficients, x, kinds.xAxisLog, kinds.yAxisLog);
-            drawn = ValueToPixel(x, y, column, row);
-        } catch (const zelmora::Exception&) {
-            drawn = false;
-        }
-        if (!drawn) {
-            // The curve breaks here; the next good sample starts a new line.
-            lineOpen = false;
-            continue;
-        }
-        if (lineOpen) {
-            canvas.LineTo(c, row);
+    for (const zelmora::CurveSample& sample : shape.curve) {
+        if (sample.joined) {
+            canvas.LineTo(sample.column, sample.row);
         } else {
-            canvas.MoveTo(c, row);
-            lineOpen = true;
+            canvas.MoveTo(sample.column, sample.row);
         }
     }
     canvas.SetBrushColor(functionColor);
-    for (std::size_t j = 0; j < fitX.size() && j < fitY.size(); ++j) {
-        std::int32_t p = 0;
-        std::int32_t q = 0;
-        if (ValueToPixel(fitX[j], fitY[j], p, q)) {
-            // The box's right and bottom edges are exclusive: +1 centres the dot on the point.
-            canvas.Ellipse(p - kFitDotRadius, q - kFitDotRadius, p + kFitDotRadius + 1,
-                           q + kFitDotRadius + 1);
-        }
+    for (const zelmora::PixelBox& dot : shape.dots) {
+        canvas.Ellipse(dot.left, dot.top, dot.right, dot.bottom);
     }
 }

@@ -101,13 +101,8 @@ void TDiagramForm::dropEvent(QDropEvent* event) {
     // Loaded once the drop has been answered, so that an error box does not keep the program the
     // file came from waiting.
     QMetaObject::invokeMethod(
-        this, [this, fileName] { TApplication::Guarded(this, [&] { FormDropFile(fileName); }); },
+        this, [this, fileName] { TApplication::Guarded(this, [&] { OpenPictureFile(fileName); }); },
         Qt::QueuedConnection);
-}
-
-void TDiagramForm::FormDropFile(const QString& fileName) {
-    OpenDialog1.SetFileName(fileName);
-    LoadPictureFile(OpenDialog1.FileName());
 }
 
 void TDiagramForm::PastePicture() {

@@ -52,11 +52,22 @@ void TDiagramForm::LoadButtonClick() {
     LoadPictureFile(OpenDialog1.FileName());
 }
 
+void TDiagramForm::OpenPictureFile(const QString& fileName) {
+    OpenDialog1.SetFileName(fileName);
+    LoadPictureFile(OpenDialog1.FileName());
+}
+
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
     SizeViewToPicture();
-    picture->LoadFromFile(fileName);
+    try {
+        picture->LoadFromFile(fileName);
+    } catch (...) {
+        // The old picture is gone: the view must not go on showing it.
+        ui->PaintBox1->Invalidate();
+        throw;
+    }
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }
@@ -72,6 +83,9 @@ void TDiagramForm::Shape1MouseDown() {
     ColorDialog1->SetColor(ui->Shape1->BrushColor());
     if (ColorDialog1->Execute(this)) {
         ui->Shape1->SetBrushColor(ColorDialog1->Color());
+        // The curve, the fit points and the cross-hair are drawn in this colour.
+        ui->PaintBox1->Invalidate();
+        ui->MagniGlass->Invalidate();
     }
 }
 

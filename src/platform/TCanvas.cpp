@@ -6,6 +6,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -21,6 +22,11 @@ QPen TCanvas::CurrentPen() const {
         pen.setJoinStyle(Qt::RoundJoin);
     }
     return pen;
+}
+
+QRect TCanvas::VisibleArea() const {
+    const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
+    return painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & device : device;
 }
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -48,11 +54,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
     if (picture.Empty() || targetWidth <= 0 || targetHeight <= 0) {
         return;
     }
-    const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
-    const QRect visible =
-        painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & device : device;
     const QRect target(rect.Left, rect.Top, targetWidth, targetHeight);
-    const QRect shown = target & visible;
+    const QRect shown = target & VisibleArea();
     if (shown.isEmpty()) {
         return;
     }
@@ -92,29 +95,84 @@ void TCanvas::LineTo(int x, int y) {
     penPos_ = end;
 }
 
+namespace {
+
+// Wide enough for the product of two 32-bit pixel distances, doubled.
+__extension__ typedef __int128 Wide;
+
+// n / d rounded up, for d > 0.
+Wide CeilDivide(Wide n, Wide d) {
+    const Wide q = n / d;
+    return q * d < n ? q + 1 : q;
+}
+
+} // namespace
+
+// The pixels of Bresenham's line from `from` towards `to`, leaving out `to`. Along the major axis
+// (the longer distance) the line moves one pixel every step k = 0, 1, ..., major - 1; along the
+// minor axis it has moved m(k) = floor((2 minor k + major) / (2 major)) pixels by then: the
+// pixel nearest to the true line, a tie going to the next one. This closed form gives the
+// steps that fall inside the visible area directly, so a line reaching far outside it costs no
+// more than its visible part.
 void TCanvas::PlotLineWithoutEnd(QPoint from, QPoint to) {
-    // Bresenham from `from` towards `to`, stopping before `to` whatever the direction.
-    QVector<QPoint> pixels;
-    const int dx = std::abs(to.x() - from.x());
-    const int dy = -std::abs(to.y() - from.y());
-    const int stepX = from.x() < to.x() ? 1 : -1;
-    const int stepY = from.y() < to.y() ? 1 : -1;
-    int error = dx + dy;
-    QPoint at = from;
-    while (at != to) {
-        pixels.append(at);
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            at.rx() += stepX;
-        }
-        if (twice <= dx) {
-            error += dx;
-            at.ry() += stepY;
-        }
-    }
-    if (pixels.isEmpty()) {
+    const std::int64_t dx = std::int64_t{to.x()} - from.x();
+    const std::int64_t dy = std::int64_t{to.y()} - from.y();
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
+    const std::int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
+    const QRect visible = VisibleArea();
+    if (major == 0 || visible.isEmpty()) {
         return;
+    }
+    // Along each axis: where the line starts, which way it moves, and the visible pixels.
+    struct Axis {
+        std::int64_t start;
+        std::int64_t step;
+        std::int64_t low;
+        std::int64_t high;
+        // The range of step counts that keeps the line inside the visible pixels.
+        std::int64_t FirstCount() const { return step > 0 ? low - start : start - high; }
+        std::int64_t LastCount() const { return step > 0 ? high - start : start - low; }
+    };
+    const Axis x{from.x(), dx < 0 ? -1 : 1, visible.left(), visible.right()};
+    const Axis y{from.y(), dy < 0 ? -1 : 1, visible.top(), visible.bottom()};
+    const Axis& along = xMajor ? x : y;
+    const Axis& across = xMajor ? y : x;
+
+    Wide first = std::max<std::int64_t>(along.FirstCount(), 0);
+    Wide last = std::min<std::int64_t>(along.LastCount(), major - 1);
+    if (minor == 0) {
+        if (across.FirstCount() > 0 || across.LastCount() < 0) {
+            return;
+        }
+    } else {
+        // m(k) >= mLow  <=>  k >= (2 major mLow - major) / (2 minor), and
+        // m(k) <= mHigh <=>  k <  (2 major mHigh + major) / (2 minor).
+        first = std::max(
+            first, CeilDivide(Wide{2} * major * across.FirstCount() - major, Wide{2} * minor));
+        last = std::min(
+            last, CeilDivide(Wide{2} * major * across.LastCount() + major, Wide{2} * minor) - 1);
+    }
+    if (first > last) {
+        return;
+    }
+    // m(k) and the remainder of its division, carried from step to step.
+    const Wide numerator = Wide{2} * minor * first + major;
+    auto moved = static_cast<std::int64_t>(numerator / (Wide{2} * major));
+    auto remainder = static_cast<std::int64_t>(numerator % (Wide{2} * major));
+    const auto count = static_cast<std::int64_t>(last - first) + 1;
+    QVector<QPoint> pixels;
+    pixels.reserve(count);
+    std::int64_t k = static_cast<std::int64_t>(first);
+    for (std::int64_t i = 0; i < count; ++i, ++k) {
+        const std::int64_t a = along.start + along.step * k;
+        const std::int64_t b = across.start + across.step * moved;
+        pixels.append(xMajor ? QPoint(int(a), int(b)) : QPoint(int(b), int(a)));
+        remainder += 2 * minor;
+        if (remainder >= 2 * major) {
+            remainder -= 2 * major;
+            ++moved;
+        }
     }
     QPen pen(penColor_);
     pen.setWidth(0);

@@ -17,7 +17,8 @@ struct TRect {
 
 // Drawing on one paint box during its paint, with the pen position kept between MoveTo and LineTo.
 // Lines leave out their end pixel and rectangles their right and bottom edge, so that consecutive
-// segments and adjacent rectangles never paint a pixel twice.
+// segments and adjacent rectangles never paint a pixel twice. A line may join any two points of
+// the 32-bit range and costs only what shows of it.
 class TCanvas {
 public:
     explicit TCanvas(QPainter& painter);
@@ -45,6 +46,8 @@ public:
 
 private:
     QPen CurrentPen() const;
+    // The device's pixels that drawing can change: all of them, or those inside the clip.
+    QRect VisibleArea() const;
     void PlotLineWithoutEnd(QPoint from, QPoint to);
 
     QPainter& painter_;

@@ -17,6 +17,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
+    // Tab belongs to the window's tab order, not to the walk from cell to cell.
+    setTabKeyNavigation(false);
     for (int col = 0; col < columnCount(); ++col) {
         setHorizontalHeaderItem(col, new QTableWidgetItem());
     }
@@ -118,6 +120,18 @@ void TStringGrid::CommitEdit() {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+// The cell editor ends with "edit the next (previous) cell" on Tab (Shift+Tab), whatever the
+// tab navigation: the typed text is kept and the focus goes on to the neighbouring control.
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint != QAbstractItemDelegate::EditNextItem &&
+        hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {

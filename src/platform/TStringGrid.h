@@ -9,7 +9,8 @@
 // A text grid whose row 0 is the fixed header row (shown as the column headers) and whose rows
 // from 1 on are editable data rows. Cells(col, row) and RowCount count the header row.
 // Besides editing in place it clears the selected cells with Delete and copies them as
-// tab-separated text with Ctrl+C.
+// tab-separated text with Ctrl+C. Tab and Shift+Tab leave the grid for the next or previous
+// control, committing a cell edit first; the arrow keys move between the cells.
 class TStringGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     QTableWidgetItem* DataItem(int col, int row) const;

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "StartUp.h"
 #include "platform/VersionInfo.h"
 
 #include "support/ModalAnswer.h"
@@ -158,6 +159,22 @@ TEST(AboutBox, UsageTextLineByLine) {
         SCOPED_TRACE(line + 1);
         EXPECT_EQ(text->findBlockByNumber(static_cast<int>(line)).text().toStdString(),
                   expected[line]);
+    }
+}
+
+// Each line of the usage text is one line in the memo: none is wider than the memo's text area in
+// the font the memo has with the program's font stand-ins, so none wraps.
+TEST(AboutBox, EveryUsageLineFitsTheMemoWidth) {
+    SetUpApplication();
+    TAboutBox box(nullptr);
+    box.show();
+    const QFontMetrics metrics(box.Memo1->font());
+    const double textWidth =
+        box.Memo1->viewport()->width() - 2 * box.Memo1->document()->documentMargin();
+    const QTextDocument* text = box.Memo1->document();
+    for (int line = 0; line < text->blockCount(); ++line) {
+        SCOPED_TRACE(line + 1);
+        EXPECT_LE(metrics.horizontalAdvance(text->findBlockByNumber(line).text()), textWidth);
     }
 }
 

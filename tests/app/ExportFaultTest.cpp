@@ -7,10 +7,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,12 +45,13 @@ protected:
     }
 };
 
+const TableRows kRows{{"1", "2,5"}, {"3", "4"}, {"5", "6,75"}};
 const QByteArray kCsv = "x;y\r\n1;2,5\r\n3;4\r\n5;6,75\r\n";
 
 // Each fault ends with one error box; afterwards the table, the unsaved mark and a file saved
 // earlier are as they were, and the next save and copy work normally.
 TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
-    SetRows({{"1", "2,5"}, {"3", "4"}, {"5", "6,75"}});
+    SetRows(kRows);
     const QString earlier = folder.filePath("earlier.csv");
     SaveAsTyped(earlier);
     ASSERT_EQ(ReadAll(earlier), kCsv);
@@ -91,6 +103,130 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     EXPECT_EQ(data->formats(), TClipboard::MimeTypes("Biff"));
     // Saved, then copied: closing no longer asks.
     EXPECT_TRUE(window->close());
+}
+
+// Makes a named pipe in the test's folder. While a guard lives, a save that the pipe holds up
+// waiting for a reader is released after a few seconds by a reader that takes everything, so a
+// fault shows as a failed expectation rather than as a test that never ends.
+class PipeGuard {
+public:
+    explicit PipeGuard(const QString& path) : path_(QFile::encodeName(path)) {
+        made_ = ::mkfifo(path_.constData(), 0600) == 0;
+        rescuer_ = std::thread([this] {
+            if (done_.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+                return;
+            }
+            rescued_ = true;
+            const int reader = ::open(path_.constData(), O_RDONLY);
+            char buffer[4096];
+            while (reader >= 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+            }
+            ::close(reader);
+        });
+    }
+    ~PipeGuard() {
+        done_.set_value();
+        rescuer_.join();
+    }
+    bool Made() const { return made_; }
+    // True when a save had to be released.
+    bool Rescued() const { return rescued_; }
+
+private:
+    QByteArray path_;
+    bool made_ = false;
+    std::atomic<bool> rescued_{false};
+    std::promise<void> done_;
+    std::thread rescuer_;
+};
+
+// Everything the pipe holds until the writer has closed it.
+QByteArray Drain(int reader) {
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(reader, buffer, sizeof buffer);
+        if (got <= 0) {
+            return bytes;
+        }
+        bytes.append(buffer, got);
+    }
+}
+
+TEST_F(ExportFaultTest, ASaveOntoANamedPipeNeverWaitsForAReader) {
+    SetRows(kRows);
+    const QString pipe = folder.filePath("points.csv");
+    PipeGuard guard(pipe);
+    ASSERT_TRUE(guard.Made());
+
+    // Nobody reads: one error box naming the pipe, at once; the points stay unsaved.
+    {
+        ModalLog boxes;
+        SaveAsTyped(pipe);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts().first(),
+                  QStringLiteral("A(z) %1 fájl nem írható: a csövet egy program sem nyitotta meg "
+                                 "olvasásra")
+                      .arg(QDir::toNativeSeparators(pipe)));
+    }
+    EXPECT_FALSE(guard.Rescued());
+    ExpectTableKept();
+    ExpectClosingStillAsks();
+
+    // A reader gets the whole file.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+        ModalLog boxes;
+        SaveAsTyped(pipe);
+        EXPECT_TRUE(boxes.Texts().isEmpty());
+    }
+    EXPECT_EQ(Drain(reader), kCsv);
+    ::close(reader);
+    EXPECT_TRUE(window->close());
+}
+
+// A reader that goes away in the middle of a save (here after the first bytes of a table larger
+// than the pipe holds) makes the save fail with an error box; the program and its table live on.
+// The program ignores SIGPIPE from its start (SetUpApplication); the test does so while it runs.
+TEST_F(ExportFaultTest, APipeReaderThatGoesAwayFailsTheSave) {
+    struct IgnoredBrokenPipe {
+        struct sigaction previous {};
+        IgnoredBrokenPipe() {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            ::sigaction(SIGPIPE, &ignore, &previous);
+        }
+        ~IgnoredBrokenPipe() { ::sigaction(SIGPIPE, &previous, nullptr); }
+    } ignored;
+    constexpr int kLongTable = 20000;
+    form().DataGrid->SetRowCount(kLongTable + 1);
+    for (int r = 1; r <= kLongTable; ++r) {
+        form().DataGrid->SetCells(0, r, QString::number(r));
+        form().DataGrid->SetCells(1, r, QStringLiteral("12,5"));
+    }
+    const QString pipe = folder.filePath("points.csv");
+    PipeGuard guard(pipe);
+    ASSERT_TRUE(guard.Made());
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread quitter([reader] {
+        pollfd ready{reader, POLLIN, 0};
+        char first[100];
+        if (::poll(&ready, 1, 10000) == 1) {
+            [[maybe_unused]] const ssize_t got = ::read(reader, first, sizeof first);
+        }
+        ::close(reader);
+    });
+    ModalLog boxes;
+    SaveAsTyped(pipe);
+    quitter.join();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().first().startsWith(
+        QStringLiteral("A(z) %1 fájl nem írható: ").arg(QDir::toNativeSeparators(pipe))))
+        << boxes.Texts().first().toStdString();
+    EXPECT_EQ(form().DataGrid->RowCount(), kLongTable + 1);
+    EXPECT_EQ(Cell(0, kLongTable), QString::number(kLongTable));
 }
 
 } // namespace

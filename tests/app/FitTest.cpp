@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QMimeData>
 #include <QTest>
 #include <cstring>
@@ -169,9 +170,78 @@ TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
     EXPECT_EQ(view.pixelColor(200, 175), red);
     EXPECT_EQ(view.pixelColor(150, 235), QColor(Qt::white));
 
-    // A new colour shows at the next repaint.
-    form().Shape1->SetBrushColor(Qt::blue);
-    EXPECT_EQ(Grab(form().PaintBox1).pixelColor(150, 225), QColor(Qt::blue));
+    // A colour chosen in the colour dialog shows at once in the view and in the magnifier's
+    // cross-hair, with no other repaint.
+    Load(SaveChart(folder, "chart.bmp"));
+    MoveOnView(150, 225);
+    ASSERT_EQ(Shown(form().MagniGlass).pixelColor(36, 35), red);
+    AnswerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(Qt::blue);
+        dialog->accept();
+    });
+    QTest::mouseClick(form().Shape1, Qt::LeftButton);
+    ASSERT_EQ(form().Shape1->BrushColor(), QColor(Qt::blue));
+    const QImage shown = Shown(form().PaintBox1);
+    EXPECT_EQ(shown.pixelColor(150, 225), QColor(Qt::blue));
+    // The curve at column 140, x = 0.8, y = 2.6: row 235 up to rounding.
+    EXPECT_TRUE(shown.pixelColor(140, 234) == QColor(Qt::blue) ||
+                shown.pixelColor(140, 235) == QColor(Qt::blue) ||
+                shown.pixelColor(140, 236) == QColor(Qt::blue));
+    EXPECT_EQ(Shown(form().MagniGlass).pixelColor(36, 35), QColor(Qt::blue));
+}
+
+// Columns 127..227 are x 0..100 and rows 300..100 are y 0..100.
+class FarPointsTest : public FitTest {
+protected:
+    void SetUp() override {
+        FitTest::SetUp();
+        WindowTest::Calibrate({{127, 0}, {227, 0}, {0, 300}, {0, 100}, "0", "100", "0", "100"});
+    }
+    // Red at one of the rows from-to of the column.
+    static bool RedIn(const QImage& view, int column, int from, int to) {
+        for (int row = from; row <= to; ++row) {
+            if (view.pixelColor(column, row) == QColor(Qt::red)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The second point lands on the last 32-bit column, 2147483647, where the far edges of its dot
+// would overflow; it and the third, right of the view, have no dot. The rest is drawn.
+TEST_F(FarPointsTest, FitPointsFarOffTheViewLeaveTheRestOfTheOverlayDrawn) {
+    SetRows({{"0", "50"}, {"2147483520", "50"}, {"1000", "50"}});
+    Fit(1);
+    ASSERT_EQ(window->Coefficients().size(), 2u);
+    const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view.pixelColor(127, 200), QColor(Qt::red)); // the dot of (0, 50)
+    EXPECT_EQ(view.pixelColor(124, 200), QColor(Qt::red));
+    EXPECT_EQ(view.pixelColor(127, 204), QColor(Qt::white));
+    EXPECT_TRUE(RedIn(view, 177, 199, 201)); // the line y = 50
+    EXPECT_TRUE(RedIn(view, 226, 199, 201));
+    EXPECT_FALSE(RedIn(view, 250, 0, view.height() - 1));
+}
+
+// y = 1.6e6 x (100 - x): the curve leaves the view upwards right after the first sample and
+// comes back just before the last, its samples in between beyond the 32-bit rows. The segments
+// reaching a billion rows above the view show their visible part.
+TEST_F(FarPointsTest, ACurveFarBeyondTheViewShowsItsVisiblePart) {
+    SetRows({{"0", "0"}, {"50", "4000000000"}, {"100", "0"}});
+    Fit(2);
+    ASSERT_EQ(window->Coefficients().size(), 3u);
+    const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view.pixelColor(127, 300), QColor(Qt::red)); // the first sample
+    for (const int row : {0, 100, 250}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(view.pixelColor(127, row) == QColor(Qt::red) ||
+                    view.pixelColor(128, row) == QColor(Qt::red));
+        EXPECT_TRUE(view.pixelColor(226, row) == QColor(Qt::red) ||
+                    view.pixelColor(227, row) == QColor(Qt::red));
+    }
+    EXPECT_FALSE(RedIn(view, 177, 0, view.height() - 1));
 }
 
 TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {

@@ -323,7 +323,8 @@ TEST_F(RoadFitTest, AFailedLoadLeavesWhiteUnderTheCurveAndAGoodLoadWorksAfterIt)
     ASSERT_NE(window->Picture(), nullptr);
     EXPECT_TRUE(window->Picture()->Empty());
 
-    QImage view = Grab(form().PaintBox1);
+    // On the screen at once, not only at a later repaint: the old picture is gone.
+    QImage view = Shown(form().PaintBox1);
     ExpectOverlay(view, red);
     EXPECT_EQ(view.pixelColor(BlockCentre), QColor(Qt::white));
     EXPECT_EQ(view.pixelColor(Left, 300), QColor(Qt::white));

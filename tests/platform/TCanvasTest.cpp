@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <limits>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -37,6 +40,96 @@ TEST(TCanvas, LinesLeaveOutTheirEndPixelInEveryDirection) {
             }
         }
         EXPECT_EQ(drawn, std::max(std::abs(end.x() - 5), std::abs(end.y() - 5)));
+    }
+}
+
+// Bresenham's line from `from` towards `to` without `to`, step by step, as a set of pixels.
+std::set<std::pair<int, int>> ReferenceLine(QPoint from, QPoint to) {
+    std::set<std::pair<int, int>> pixels;
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1;
+    const int stepY = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint at = from;
+    while (at != to) {
+        pixels.insert({at.x(), at.y()});
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.rx() += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.ry() += stepY;
+        }
+    }
+    return pixels;
+}
+
+// The black pixels of an image, as a set.
+std::set<std::pair<int, int>> BlackPixels(const QImage& image) {
+    std::set<std::pair<int, int>> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (Black(image, x, y)) {
+                pixels.insert({x, y});
+            }
+        }
+    }
+    return pixels;
+}
+
+QImage DrawLine(QPoint from, QPoint to) {
+    QImage image = Blank(11, 11);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    return image;
+}
+
+TEST(TCanvas, LinesShowTheVisiblePixelsOfBresenhamsLine) {
+    const QPoint starts[] = {{5, 5}, {-3, 2}, {12, -4}, {0, 13}, {-40, 7}};
+    for (const QPoint from : starts) {
+        for (int y = -4; y <= 14; ++y) {
+            for (int x = -4; x <= 14; ++x) {
+                const QPoint to(x, y);
+                std::set<std::pair<int, int>> expected;
+                for (const auto& pixel : ReferenceLine(from, to)) {
+                    if (pixel.first >= 0 && pixel.first < 11 && pixel.second >= 0 &&
+                        pixel.second < 11) {
+                        expected.insert(pixel);
+                    }
+                }
+                ASSERT_EQ(BlackPixels(DrawLine(from, to)), expected)
+                    << from.x() << "," << from.y() << " to " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Lines whose ends lie far outside, up to the ends of the 32-bit range: each shows what its short
+// copy of the same slope through the same pixels shows, and costs no more.
+TEST(TCanvas, LinesReachingFarOutsideShowWhatTheirShortCopiesShow) {
+    constexpr int Min = std::numeric_limits<int>::min();
+    constexpr int Max = std::numeric_limits<int>::max();
+    const struct {
+        QPoint from, to, shortFrom, shortTo;
+    } rows[] = {
+        {{Min, Min}, {Max, Max}, {-20, -20}, {20, 20}},
+        {{Max, 10 - Max}, {10 - Max, Max}, {30, -20}, {-20, 30}},
+        {{-(1 << 30), -(1 << 29)}, {1 << 30, 1 << 29}, {-16, -8}, {16, 8}},
+        {{1 << 29, 1 << 30}, {-(1 << 29), -(1 << 30)}, {8, 16}, {-8, -16}},
+        {{5, Min}, {5, Max}, {5, -3}, {5, 14}},
+        {{5, 5}, {Max, 5}, {5, 5}, {14, 5}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.from.x() << "," << row.from.y() << " to "
+                                        << row.to.x() << "," << row.to.y());
+        const std::set<std::pair<int, int>> shown = BlackPixels(DrawLine(row.from, row.to));
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown, BlackPixels(DrawLine(row.shortFrom, row.shortTo)));
     }
 }
 

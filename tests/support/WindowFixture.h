@@ -44,8 +44,11 @@ protected:
     // a user names a file in a folder the dialog cannot show (a file still selected in its lists
     // would win over the typed name, so the lists are cleared first).
     void SaveAsTyped(const QString& path);
-    // What a paint box shows now.
+    // What a paint box shows when it paints now.
     QImage Grab(QWidget* widget);
+    // What the window shows of a widget on the screen once the repaints asked for are done: a
+    // widget that asked for none still shows what it painted last.
+    QImage Shown(QWidget* widget);
     QString Cell(int col, int row);
     // Neither ruler shows a marker triangle (a black pixel).
     void ExpectNoMarkerOnTheRulers();

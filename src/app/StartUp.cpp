@@ -1,0 +1,63 @@
+#include "StartUp.h"
+
+#include "Diagram.h"
+
+#include "platform/TApplication.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <csignal>
+
+namespace {
+
+// The sizes drawn for the icon; the window system takes the one that suits its title bar.
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : kIconSizes) {
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
+
+void SetUpApplication() {
+    // A write into a pipe whose reader has gone (a CSV saved onto a named pipe) then fails with
+    // EPIPE and an error box, instead of the signal ending the program, table and all.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication::setApplicationName(QStringLiteral("Zelmora"));
+    // Task bars match the window to the installed zelmora.desktop by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelmora"));
+    QApplication::setWindowIcon(ProgramIcon());
+    // The forms are designed for 8-point "MS Sans Serif"; where that font is missing, a condensed
+    // sans keeps the captions inside their designed widths.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("Liberation Sans Narrow"),
+                                QStringLiteral("DejaVu Sans")});
+    // The standard dialogs speak the program's language, whatever the system's is.
+    auto* standardTexts = new QTranslator(qApp);
+    if (standardTexts->load(QStringLiteral("qtbase_hu"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(standardTexts);
+    }
+}
+
+std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments) {
+    auto window = std::make_unique<TDiagramForm>();
+    window->show();
+    if (arguments.size() > 1) {
+        // The open dialog hands over absolute paths; a relative one is taken from where the
+        // program was started.
+        const QString fileName = QFileInfo(arguments.at(1)).absoluteFilePath();
+        TDiagramForm* form = window.get();
+        TApplication::Guarded(form, [form, &fileName] { form->OpenPictureFile(fileName); });
+    }
+    return window;
+}
