@@ -67,23 +67,11 @@ std::FILE* OpenForReading(const QString& fileName) {
     return file;
 }
 
-QImage LoadJpeg(const QString& fileName) {
+// Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
+// memory is taken.
+template <typename Decoder> QImage Decoded(const QString& fileName) {
     const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    JpegDecoder decoder(file.get());
-    if (!decoder.ReadHeader()) {
-        Refuse(fileName, decoder.Failure());
-    }
-    RefuseIfTooLarge(fileName, decoder.Width(), decoder.Height());
-    QImage image = decoder.Decode();
-    if (image.isNull()) {
-        Refuse(fileName, decoder.Failure());
-    }
-    return image;
-}
-
-QImage LoadBmp(const QString& fileName) {
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    BmpDecoder decoder(file.get());
+    Decoder decoder(file.get());
     if (!decoder.ReadHeader()) {
         Refuse(fileName, decoder.Failure());
     }
@@ -153,9 +141,9 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
     if (jpeg) {
-        image_ = LoadJpeg(fileName);
+        image_ = Decoded<JpegDecoder>(fileName);
     } else if (suffix == QLatin1String("bmp")) {
-        image_ = LoadBmp(fileName);
+        image_ = Decoded<BmpDecoder>(fileName);
     } else {
         image_ = LoadWithQt(fileName, suffix);
     }
