@@ -1,9 +1,9 @@
 #include "platform/BmpDecoder.h"
 
+#include "platform/BmpRle.h"
+
 #include <QtEndian>
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -20,7 +20,7 @@ constexpr int kRgbMasksHeader = 52;
 constexpr int kAlphaMaskHeader = 56;
 constexpr int kV4Header = 108;
 constexpr int kV5Header = 124;
-// Offsets inside the info header.
+// Where the masks begin, counted from the start of the info header.
 constexpr int kMasksAt = 40;
 
 // Compression codes. OS/2 2.x uses 3 for Huffman 1D and 4 for RLE24.
@@ -75,103 +75,6 @@ QString CompressionName(quint32 compression, bool os2) {
     }
 }
 
-// Empty when the four masks (red, green, blue, alpha; alpha may be 0) describe the channels of a
-// pixel of the given width: each one run of bits inside the pixel, no two sharing a bit.
-QString MaskProblem(const std::array<quint32, 4>& masks, int bits) {
-    static const char* const kChannels[] = {"a vörös", "a zöld", "a kék", "az alfa"};
-    for (int c = 0; c < 4; ++c) {
-        const quint32 mask = masks[std::size_t(c)];
-        const QString channel = QString::fromUtf8(kChannels[c]);
-        const QString hex = QStringLiteral("0x%1").arg(mask, 0, 16);
-        if (mask == 0) {
-            if (c == 3) {
-                continue;
-            }
-            return QStringLiteral("hibás színmaszk: %1 csatorna maszkja 0").arg(channel);
-        }
-        if (bits == 16 && mask > 0xFFFF) {
-            return QStringLiteral("hibás színmaszk: %1 csatorna maszkja (%2) túlnyúlik a 16 bites "
-                                  "képponton")
-                .arg(channel, hex);
-        }
-        const quint32 run = mask >> std::countr_zero(mask);
-        if ((run & (run + 1)) != 0) {
-            return QStringLiteral("hibás színmaszk: %1 csatorna maszkja (%2) nem összefüggő")
-                .arg(channel, hex);
-        }
-        for (int d = 0; d < c; ++d) {
-            if ((mask & masks[std::size_t(d)]) != 0) {
-                return QStringLiteral("hibás színmaszk: %1 és %2 csatorna maszkja átfedi egymást")
-                    .arg(QString::fromUtf8(kChannels[d]), channel);
-            }
-        }
-    }
-    return {};
-}
-
-// One channel of a 16- or 32-bit pixel scaled to 0..255: an n-bit value v becomes
-// round(255 v / (2^n - 1)): full scale stays 255 and 8-bit channels pass unchanged. The quotient
-// is never exactly halfway (510 v would have to equal an odd multiple of the odd 2^n - 1), so
-// the rounding needs no tie rule.
-class ChannelScale {
-public:
-    explicit ChannelScale(quint32 mask)
-        : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)), max_(mask >> shift_) {
-        if (mask != 0 && max_ <= kTableMax) {
-            table_.resize(std::size_t(max_) + 1);
-            for (quint32 v = 0; v <= max_; ++v) {
-                table_[v] = Scaled(v);
-            }
-        }
-    }
-
-    uchar operator()(quint32 pixel) const {
-        const quint32 v = (pixel & mask_) >> shift_;
-        return table_.empty() ? Scaled(v) : table_[v];
-    }
-
-private:
-    // Channels up to 16 bits wide go through a table; wider ones are computed.
-    static constexpr quint32 kTableMax = 0xFFFF;
-
-    uchar Scaled(quint32 v) const { return uchar((quint64(v) * 510 + max_) / (quint64(max_) * 2)); }
-
-    quint32 mask_;
-    int shift_;
-    quint32 max_;
-    std::vector<uchar> table_;
-};
-
-// A colour c with opacity a (both 0..255) laid over white: round((c a + 255 (255 - a)) / 255).
-// The quotient is never exactly halfway (twice the numerator would have to be an odd multiple of
-// 255), so adding 127 before the division rounds it.
-uchar OnWhite(unsigned colour, unsigned alpha) {
-    return uchar((colour * alpha + 255 * (255 - alpha) + 127) / 255);
-}
-
-template <typename Word> quint32 PixelAt(const uchar* row, qint64 x) {
-    return qFromLittleEndian<Word>(row + x * qint64(sizeof(Word)));
-}
-
-template <typename Word>
-void MaskedToRgb(const uchar* row, uchar* rgb, qint64 width, const ChannelScale (&colour)[3],
-                 const ChannelScale* alpha) {
-    for (qint64 x = 0; x < width; ++x, rgb += 3) {
-        const quint32 pixel = PixelAt<Word>(row, x);
-        const uchar r = colour[0](pixel), g = colour[1](pixel), b = colour[2](pixel);
-        if (alpha == nullptr) {
-            rgb[0] = r;
-            rgb[1] = g;
-            rgb[2] = b;
-        } else {
-            const unsigned a = (*alpha)(pixel);
-            rgb[0] = OnWhite(r, a);
-            rgb[1] = OnWhite(g, a);
-            rgb[2] = OnWhite(b, a);
-        }
-    }
-}
-
 // Pixels of 1, 2 or 4 bits, the leftmost in the high bits of each byte, one byte each.
 void UnpackIndexes(const uchar* packed, uchar* indexes, qint64 width, int bits) {
     const int perByte = 8 / bits;
@@ -187,33 +90,6 @@ QString OutsidePalette(unsigned index, qint64 colours) {
         .arg(index)
         .arg(colours);
 }
-
-// The RLE stream read in blocks.
-class ByteStream {
-public:
-    explicit ByteStream(std::FILE* file) : file_(file), buffer_(64 * 1024) {}
-
-    // False at the end of the file or on a read error.
-    bool Next(uchar& byte) {
-        if (next_ == end_) {
-            end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-            next_ = 0;
-            if (end_ == 0) {
-                return false;
-            }
-        }
-        byte = buffer_[next_++];
-        return true;
-    }
-
-    bool Failed() const { return std::ferror(file_) != 0; }
-
-private:
-    std::FILE* file_;
-    std::vector<uchar> buffer_;
-    std::size_t next_ = 0;
-    std::size_t end_ = 0;
-};
 
 } // namespace
 
@@ -351,7 +227,7 @@ bool BmpDecoder::ReadHeaderFields(const uchar* info, qint64 got) {
         masks_ = {0xFF0000, 0xFF00, 0xFF, 0};
     }
     if (bits_ == 16 || bits_ == 32) {
-        if (const QString problem = MaskProblem(masks_, bits_); !problem.isEmpty()) {
+        if (const QString problem = BmpMasks::Problem(masks_, bits_); !problem.isEmpty()) {
             return Fail(problem);
         }
     }
@@ -415,14 +291,20 @@ QImage BmpDecoder::Decode() {
                  .arg(fileSize_));
         return {};
     }
-    if (std::fseek(file_, long(dataOffset_), SEEK_SET) != 0) {
-        Fail(Phrase(kReadError));
+    if (!SeekToPixels()) {
         return {};
     }
     if (bits_ <= 8) {
         return DecodeIndexedRows(rowBytes);
     }
     return bits_ == 24 ? DecodeRgbRows(rowBytes) : DecodeMaskedRows(rowBytes);
+}
+
+bool BmpDecoder::SeekToPixels() {
+    if (std::fseek(file_, long(dataOffset_), SEEK_SET) != 0) {
+        return Fail(Phrase(kReadError));
+    }
+    return true;
 }
 
 bool BmpDecoder::ReadRow(uchar* to, qint64 rowBytes) {
@@ -494,22 +376,18 @@ QImage BmpDecoder::DecodeRgbRows(qint64 rowBytes) {
 }
 
 // Writers that give a 32-bit picture an alpha mask but leave every alpha value 0 mean an opaque
-// picture; the alpha channel counts only once some pixel has a non-zero value in it.
-std::optional<bool> BmpDecoder::AlphaIsUsed(qint64 rowBytes) {
+// picture; the alpha channel counts only once some pixel has a non-zero value in it. The rows are
+// read up to the first such pixel, then the file is back at the first row.
+std::optional<bool> BmpDecoder::AlphaIsUsed(const BmpMasks& masks, qint64 rowBytes) {
     std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
     bool used = false;
     for (qint64 i = 0; i < height_ && !used; ++i) {
         if (!ReadRow(row.data(), rowBytes)) {
             return std::nullopt;
         }
-        for (qint64 x = 0; x < width_ && !used; ++x) {
-            const quint32 pixel =
-                bits_ == 16 ? PixelAt<quint16>(row.data(), x) : PixelAt<quint32>(row.data(), x);
-            used = (pixel & masks_[3]) != 0;
-        }
+        used = masks.UsesAlpha(row.data(), width_);
     }
-    if (std::fseek(file_, long(dataOffset_), SEEK_SET) != 0) {
-        Fail(Phrase(kReadError));
+    if (!SeekToPixels()) {
         return std::nullopt;
     }
     return used;
@@ -519,123 +397,50 @@ std::optional<bool> BmpDecoder::AlphaIsUsed(qint64 rowBytes) {
 // is laid over white, the colour the view draws every picture on: the picture keeps three bytes
 // a pixel and shows exactly what it showed with its transparency.
 QImage BmpDecoder::DecodeMaskedRows(qint64 rowBytes) {
-    bool alpha = false;
-    if (masks_[3] != 0) {
-        const std::optional<bool> used = AlphaIsUsed(rowBytes);
+    const BmpMasks masks(masks_, bits_);
+    bool overWhite = false;
+    if (masks.HasAlpha()) {
+        const std::optional<bool> used = AlphaIsUsed(masks, rowBytes);
         if (!used) {
             return {};
         }
-        alpha = *used;
+        overWhite = *used;
     }
     QImage image = Allocate(QImage::Format_RGB888);
     if (image.isNull()) {
         return {};
     }
-    const ChannelScale colour[3] = {ChannelScale(masks_[0]), ChannelScale(masks_[1]),
-                                    ChannelScale(masks_[2])};
-    const ChannelScale opacity(masks_[3]);
-    const ChannelScale* const alphaScale = alpha ? &opacity : nullptr;
     std::vector<uchar> row(static_cast<std::size_t>(rowBytes));
     for (qint64 i = 0; i < height_; ++i) {
         if (!ReadRow(row.data(), rowBytes)) {
             return {};
         }
-        uchar* line = Line(image, i);
-        if (bits_ == 16) {
-            MaskedToRgb<quint16>(row.data(), line, width_, colour, alphaScale);
-        } else {
-            MaskedToRgb<quint32>(row.data(), line, width_, colour, alphaScale);
-        }
+        masks.ToRgb(row.data(), Line(image, i), width_, overWhite);
     }
     return image;
 }
 
-// RLE8 and RLE4: runs of one index (RLE4: two alternating indexes), absolute runs padded to an
-// even number of bytes, and escapes for end of line, end of bitmap and a jump ahead. Pixels the
-// stream never sets (skipped by a jump or an early end of line or bitmap) keep palette colour 0,
-// the background an encoder skips. Pixels a run puts beyond the right edge fall outside the
-// picture and are dropped. A file that ends before the end-of-bitmap marker is truncated.
 QImage BmpDecoder::DecodeRle() {
     QImage image = Allocate(QImage::Format_Indexed8);
     if (image.isNull()) {
         return {};
     }
-    image.fill(0);
-    if (std::fseek(file_, long(dataOffset_), SEEK_SET) != 0) {
-        Fail(Phrase(kReadError));
+    if (!SeekToPixels()) {
         return {};
     }
-    ByteStream in(file_);
-    const bool four = compression_ == kRle4;
-    const qint64 colours = palette_.size();
-    uchar* const bits = image.bits();
-    const qint64 stride = image.bytesPerLine();
-    qint64 x = 0;
-    qint64 y = 0; // rows from the bottom, in the stream's order; height_ once past the top
-    // `count` pixels of one index from the cursor on; false when one that lands inside the
-    // picture has no colour.
-    const auto fill = [&](unsigned index, qint64 count) {
-        const qint64 inside = y < height_ ? std::min(count, width_ - x) : 0;
-        if (inside > 0) {
-            if (index >= colours) {
-                return Fail(OutsidePalette(index, colours));
-            }
-            std::memset(bits + stride * (height_ - 1 - y) + x, int(index), std::size_t(inside));
-        }
-        x = std::min(x + count, width_);
-        return true;
-    };
-    const auto truncated = [&] {
-        Fail(Phrase(in.Failed() ? kReadError : kTruncatedData));
-        return QImage();
-    };
-    for (;;) {
-        uchar count = 0;
-        uchar code = 0;
-        if (!in.Next(count) || !in.Next(code)) {
-            return truncated();
-        }
-        if (count > 0) { // a run: RLE4 alternates the byte's high and low index
-            const unsigned high = four ? unsigned(code >> 4) : code;
-            const unsigned low = four ? unsigned(code & 0x0F) : code;
-            bool ok = high != low || fill(high, count);
-            for (int i = 0; high != low && i < count && ok; ++i) {
-                ok = fill(i % 2 == 0 ? high : low, 1);
-            }
-            if (!ok) {
-                return {};
-            }
-        } else if (code == 0) { // end of line
-            x = 0;
-            y = std::min(y + 1, height_);
-        } else if (code == 1) { // end of bitmap
-            return image;
-        } else if (code == 2) { // jump right and up
-            uchar right = 0;
-            uchar up = 0;
-            if (!in.Next(right) || !in.Next(up)) {
-                return truncated();
-            }
-            x = std::min<qint64>(x + right, width_);
-            y = std::min<qint64>(y + up, height_);
-        } else { // an absolute run of `code` indexes, padded to an even number of bytes
-            const int bytes = four ? (code + 1) / 2 : code;
-            for (int i = 0; i < bytes; ++i) {
-                uchar byte = 0;
-                if (!in.Next(byte)) {
-                    return truncated();
-                }
-                const bool ok = four ? fill(unsigned(byte >> 4), 1) &&
-                                           (2 * i + 1 == code || fill(unsigned(byte & 0x0F), 1))
-                                     : fill(byte, 1);
-                if (!ok) {
-                    return {};
-                }
-            }
-            uchar padding = 0;
-            if (bytes % 2 == 1 && !in.Next(padding)) {
-                return truncated();
-            }
-        }
+    const BmpRleEnd end = DecodeBmpRle(file_, compression_ == kRle4, image);
+    switch (end.kind) {
+    case BmpRleEnd::EndOfBitmap:
+        return image;
+    case BmpRleEnd::EndOfFile:
+        Fail(Phrase(kTruncatedData));
+        break;
+    case BmpRleEnd::ReadError:
+        Fail(Phrase(kReadError));
+        break;
+    case BmpRleEnd::OutsidePalette:
+        Fail(OutsidePalette(end.index, palette_.size()));
+        break;
     }
+    return {};
 }

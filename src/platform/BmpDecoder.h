@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/BmpMasks.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -37,12 +38,13 @@ private:
     bool ReadHeaderFields(const uchar* info, qint64 got);
     bool ReadPalette(qint64 start, int entryBytes);
     QImage Allocate(QImage::Format format);
+    bool SeekToPixels();
     bool ReadRow(uchar* to, qint64 rowBytes);
     uchar* Line(QImage& image, qint64 fileRow) const;
     bool IndexesInPalette(const uchar* indexes, qint64 count);
     QImage DecodeIndexedRows(qint64 rowBytes);
     QImage DecodeRgbRows(qint64 rowBytes);
-    std::optional<bool> AlphaIsUsed(qint64 rowBytes);
+    std::optional<bool> AlphaIsUsed(const BmpMasks& masks, qint64 rowBytes);
     QImage DecodeMaskedRows(qint64 rowBytes);
     QImage DecodeRle();
 
@@ -56,7 +58,7 @@ private:
     quint32 compression_ = 0;
     quint32 colorsUsed_ = 0;
     qint64 dataOffset_ = 0;
-    std::array<quint32, 4> masks_{}; // red, green, blue, alpha (0: none)
+    BmpMasks::Masks masks_{}; // red, green, blue, alpha (0: none)
     QList<QRgb> palette_;
     QString failure_;
 };
