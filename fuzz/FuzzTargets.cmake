@@ -2,13 +2,13 @@
 # of the ordinary build (tests/fuzz/CMakeLists.txt). A target <name> is fuzz/<name>.cpp with its
 # seed corpus in fuzz/corpus/<name>/ and its kept crash files in tests/fuzz/regressions/<name>/.
 set(ZELMORA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load)
+set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load bmp_decode)
 set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp
   ${ZELMORA_FUZZ_DIR}/TableText.cpp)
 
 # The library a target exercises.
 function(zelmora_fuzz_library name out)
-  if(name STREQUAL "picture_load")
+  if(name STREQUAL "picture_load" OR name STREQUAL "bmp_decode")
     set(${out} zelmora_platform PARENT_SCOPE)
   elseif(name STREQUAL "clipboard_grid")
     set(${out} zelmora_app PARENT_SCOPE)
