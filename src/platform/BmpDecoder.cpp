@@ -35,6 +35,7 @@ constexpr quint32 kAlphaBitFields = 6;
 const char* const kTruncatedHeader = "a fájl csonka, a BMP fejléc hiányos";
 const char* const kTruncatedData = "a fájl csonka, a képadatok idő előtt véget érnek";
 const char* const kReadError = "hiba a fájl olvasása közben";
+const char* const kNoMemory = "nincs elég memória a kép tárolásához";
 
 quint16 U16(const uchar* at) {
     return qFromLittleEndian<quint16>(at);
@@ -268,7 +269,7 @@ bool BmpDecoder::ReadPalette(qint64 start, int entryBytes) {
 QImage BmpDecoder::Allocate(QImage::Format format) {
     QImage image(int(width_), int(height_), format);
     if (image.isNull()) {
-        Fail(QStringLiteral("nincs elég memória a kép tárolásához"));
+        Fail(Phrase(kNoMemory));
         return {};
     }
     if (format == QImage::Format_Indexed8) {
@@ -284,7 +285,13 @@ QImage BmpDecoder::Decode() {
     // Uncompressed rows are padded to whole 32-bit words; their total length is known before
     // anything is allocated.
     const qint64 rowBytes = (width_ * bits_ + 31) / 32 * 4;
-    const qint64 needed = dataOffset_ + rowBytes * height_;
+    qint64 needed = 0;
+    if (__builtin_mul_overflow(rowBytes, height_, &needed) ||
+        __builtin_add_overflow(needed, dataOffset_, &needed)) {
+        // Only a caller that skipped its size rule asks for this much; no QImage holds it.
+        Fail(Phrase(kNoMemory));
+        return {};
+    }
     if (fileSize_ < needed) {
         Fail(QStringLiteral("a fájl csonka: %1 bájtosnak kellene lennie, de csak %2 bájtos")
                  .arg(needed)

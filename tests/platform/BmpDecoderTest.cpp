@@ -80,4 +80,15 @@ TEST(BmpDecoder, TellsTheSizeFromTheHeaderAlone) {
     }
 }
 
+// A caller that skips its size rule must still get a refusal, not an overflowing length.
+TEST(BmpDecoder, RefusesAPictureNoImageCanHold) {
+    std::string bytes = BmpFile(Bmp(std::numeric_limits<std::int32_t>::max(),
+                                    std::numeric_limits<std::int32_t>::min(), 32));
+    const MemoryFile file = Open(bytes);
+    BmpDecoder decoder(file.get());
+    ASSERT_TRUE(decoder.ReadHeader());
+    EXPECT_TRUE(decoder.Decode().isNull());
+    EXPECT_EQ(decoder.Failure().toStdString(), "nincs elég memória a kép tárolásához");
+}
+
 } // namespace
