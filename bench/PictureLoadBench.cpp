@@ -1,6 +1,6 @@
-// Loading a 6000 x 4000 JPEG through TPicture against a bare libjpeg decode of the same file, and
-// the peak resident memory of a fresh process that loads it. The pictures are generated into a
-// temporary folder at start and removed at the end.
+// Loading a 6000 x 4000 JPEG through TPicture against a bare libjpeg decode of the same file, the
+// same chart as a 24-bit BMP, and the peak resident memory of a fresh process that loads either.
+// The pictures are generated into a temporary folder at start and removed at the end.
 //
 //   PictureLoadBench [--benchmark_repetitions=N ...]
 //   PictureLoadBench --load-once FILE   (the child the memory figure is taken from)
@@ -30,6 +30,7 @@ constexpr int kBmpWidth = 10000;
 constexpr int kBmpHeight = 8000;
 
 std::string jpegPath;
+std::string chartBmpPath;
 std::string bmpPath;
 
 // A synthetic scanned chart: off-white paper with a little noise, a grid every 100 pixels and
@@ -84,10 +85,9 @@ void WriteChartJpeg(const std::string& path) {
     std::fclose(file);
 }
 
-// A 24-bit BMP large enough that Qt's default reader allocation limit (128 MiB) would refuse it.
-void WriteLargeBmp(const std::string& path) {
-    const std::uint32_t rowBytes = kBmpWidth * 3;
-    const std::uint32_t dataBytes = rowBytes * kBmpHeight;
+// The file and info headers of a bottom-up 24-bit BMP whose rows need no padding.
+void WriteBmpHeader(std::FILE* file, int width, int height) {
+    const std::uint32_t dataBytes = std::uint32_t(width) * 3 * std::uint32_t(height);
     unsigned char header[54] = {'B', 'M'};
     auto put32 = [&header](int at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -97,14 +97,35 @@ void WriteLargeBmp(const std::string& path) {
     put32(2, 54 + dataBytes);
     put32(10, 54);
     put32(14, 40);
-    put32(18, kBmpWidth);
-    put32(22, kBmpHeight);
+    put32(18, std::uint32_t(width));
+    put32(22, std::uint32_t(height));
     header[26] = 1;
     header[28] = 24;
     put32(34, dataBytes);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(header, 1, sizeof header, file);
-    std::vector<unsigned char> row(rowBytes, 0xF0);
+}
+
+// The JPEG's chart as a 24-bit BMP (6000 pixels of 3 bytes: no row padding).
+void WriteChartBmp(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    WriteBmpHeader(file, kWidth, kHeight);
+    std::vector<JSAMPLE> row(std::size_t(kWidth) * 3);
+    std::uint32_t noise = 12345;
+    for (int y = kHeight - 1; y >= 0; --y) { // bottom row first
+        ChartRow(y, row, noise);
+        for (std::size_t x = 0; x < row.size(); x += 3) {
+            std::swap(row[x], row[x + 2]);
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    std::fclose(file);
+}
+
+// A 24-bit BMP large enough that Qt's default reader allocation limit (128 MiB) would refuse it.
+void WriteLargeBmp(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    WriteBmpHeader(file, kBmpWidth, kBmpHeight);
+    std::vector<unsigned char> row(std::size_t(kBmpWidth) * 3, 0xF0);
     for (int y = 0; y < kBmpHeight; ++y) {
         std::fwrite(row.data(), 1, row.size(), file);
     }
@@ -156,6 +177,40 @@ void BM_TPictureLoadJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_TPictureLoadJpeg)->Unit(benchmark::kMillisecond);
 
+// The baseline of the BMP load: its rows read into a malloc'd buffer and turned from BGR into RGB,
+// without any check.
+void BM_BareBmpRead6000x4000(benchmark::State& state) {
+    const std::size_t rowBytes = std::size_t(kWidth) * 3;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(chartBmpPath.c_str(), "rb");
+        auto* pixels = static_cast<unsigned char*>(std::malloc(rowBytes * kHeight));
+        std::fseek(file, 54, SEEK_SET);
+        for (int y = kHeight - 1; y >= 0; --y) {
+            unsigned char* row = pixels + rowBytes * std::size_t(y);
+            if (std::fread(row, 1, rowBytes, file) != rowBytes) {
+                state.SkipWithError("the BMP is short");
+            }
+            for (std::size_t x = 0; x < rowBytes; x += 3) {
+                std::swap(row[x], row[x + 2]);
+            }
+        }
+        std::fclose(file);
+        benchmark::DoNotOptimize(pixels);
+        std::free(pixels);
+    }
+}
+BENCHMARK(BM_BareBmpRead6000x4000)->Unit(benchmark::kMillisecond);
+
+void BM_TPictureLoadBmp6000x4000(benchmark::State& state) {
+    const QString path = QString::fromStdString(chartBmpPath);
+    for (auto _ : state) {
+        TPicture picture;
+        picture.LoadFromFile(path);
+        benchmark::DoNotOptimize(picture.Image().constBits());
+    }
+}
+BENCHMARK(BM_TPictureLoadBmp6000x4000)->Unit(benchmark::kMillisecond);
+
 void BM_TPictureLoadBmp10000x8000(benchmark::State& state) {
     const QString path = QString::fromStdString(bmpPath);
     for (auto _ : state) {
@@ -168,11 +223,12 @@ void BM_TPictureLoadBmp10000x8000(benchmark::State& state) {
 }
 BENCHMARK(BM_TPictureLoadBmp10000x8000)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory (ru_maxrss) of a fresh process after it loaded the JPEG, and of one that
-// only started; a fork of this process would carry this process's pages into the figure.
-double ChildPeakMiB(const char* mode) {
+// Peak resident memory (ru_maxrss, the VmHWM of /proc/self/status) of a fresh process after it
+// loaded the picture, and of one that only started; a fork of this process would carry this
+// process's pages into the figure.
+double ChildPeakMiB(const char* mode, const std::string& path) {
     const std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe " + mode + " '" + jpegPath + "'";
+        "/proc/" + std::to_string(getpid()) + "/exe " + mode + " '" + path + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     long kib = -1;
     if (pipe == nullptr || std::fscanf(pipe, "%ld", &kib) != 1) {
@@ -184,12 +240,12 @@ double ChildPeakMiB(const char* mode) {
     return double(kib) / 1024.0;
 }
 
-void BM_PeakRssOfJpegLoad(benchmark::State& state) {
+void PeakRssOfLoad(benchmark::State& state, const std::string& path) {
     double loaded = 0;
     double idle = 0;
     for (auto _ : state) {
-        loaded = ChildPeakMiB("--load-once");
-        idle = ChildPeakMiB("--start-only");
+        loaded = ChildPeakMiB("--load-once", path);
+        idle = ChildPeakMiB("--start-only", path);
     }
     if (loaded < 0 || idle < 0) {
         state.SkipWithError("the child process failed");
@@ -198,10 +254,19 @@ void BM_PeakRssOfJpegLoad(benchmark::State& state) {
     state.counters["start_only_rss_MiB"] = idle;
     state.counters["picture_MiB"] = double(kWidth) * kHeight * 3 / (1024.0 * 1024.0);
     struct stat file {};
-    stat(jpegPath.c_str(), &file);
-    state.counters["jpeg_file_MiB"] = double(file.st_size) / (1024.0 * 1024.0);
+    stat(path.c_str(), &file);
+    state.counters["file_MiB"] = double(file.st_size) / (1024.0 * 1024.0);
+}
+
+void BM_PeakRssOfJpegLoad(benchmark::State& state) {
+    PeakRssOfLoad(state, jpegPath);
 }
 BENCHMARK(BM_PeakRssOfJpegLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PeakRssOfBmpLoad(benchmark::State& state) {
+    PeakRssOfLoad(state, chartBmpPath);
+}
+BENCHMARK(BM_PeakRssOfBmpLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 long PeakRssKiB() {
     rusage usage{};
@@ -229,8 +294,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     jpegPath = std::string(folder) + "/chart-6000x4000.jpg";
+    chartBmpPath = std::string(folder) + "/chart-6000x4000.bmp";
     bmpPath = std::string(folder) + "/plain-10000x8000.bmp";
     WriteChartJpeg(jpegPath);
+    WriteChartBmp(chartBmpPath);
     WriteLargeBmp(bmpPath);
 
     benchmark::Initialize(&argc, argv);
@@ -238,6 +305,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::remove(jpegPath.c_str());
+    std::remove(chartBmpPath.c_str());
     std::remove(bmpPath.c_str());
     rmdir(folder);
     return 0;

@@ -1,5 +1,5 @@
-// Picture loading on any bytes: the first byte chooses the file name's extension (.jpg, .jpeg,
-// .bmp, .png), the rest is the file, written to a temporary folder and loaded through
+// Picture loading on any bytes: the first byte chooses the file name's extension among every one
+// the open dialog offers, the rest is the file, written to a temporary folder and loaded through
 // TPicture::LoadFromFile. Every input either loads a picture within the size limits or fails with
 // a message and leaves the picture empty; nothing crashes, hangs or reads out of bounds.
 #include "FuzzCheck.h"
@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdint>
@@ -15,7 +16,27 @@
 
 namespace {
 
-const char* const kExtensions[] = {"jpg", "jpeg", "bmp", "png"};
+// In a fixed order, so that a seed's first byte keeps its meaning; any further extension
+// TPicture::LoadablePatterns offers on this machine (a Qt image format plug-in) follows them.
+const char* const kExtensions[] = {"jpg", "jpeg", "bmp", "png", "gif", "pbm",
+                                   "pgm", "ppm",  "xbm", "xpm", "cur", "ico"};
+
+const QStringList& Extensions() {
+    static const QStringList extensions = [] {
+        QStringList list;
+        for (const char* extension : kExtensions) {
+            list << QString::fromLatin1(extension);
+        }
+        for (const QString& pattern : TPicture::LoadablePatterns()) {
+            const QString extension = pattern.mid(2); // after "*."
+            if (!list.contains(extension)) {
+                list << extension;
+            }
+        }
+        return list;
+    }();
+    return extensions;
+}
 
 const QTemporaryDir& Folder() {
     static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zelmora-fuzz-XXXXXX"));
@@ -36,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
+    const QStringList& extensions = Extensions();
     const QString path =
-        Folder().filePath(QStringLiteral("picture.") + QLatin1String(kExtensions[data[0] % 4]));
+        Folder().filePath(QStringLiteral("picture.") + extensions[data[0] % extensions.size()]);
     {
         QFile file(path);
         FuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate),

@@ -1,16 +1,14 @@
 #include "platform/TPicture.h"
 
 #include "core/Exception.h"
+#include "platform/BmpDecoder.h"
 #include "platform/JpegDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QtEndian>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -21,7 +19,7 @@ namespace {
 constexpr qint64 kMaxSide = 32767;
 constexpr qint64 kMaxPixels = qint64(1) << 28;
 // Qt's readers allocate through a limit of their own (128 MiB by default, too little for a
-// 10000 x 8000 BMP decoded at 4 bytes per pixel). The widest format they decode into takes 8 bytes
+// 10000 x 8000 PNG decoded at 4 bytes per pixel). The widest format they decode into takes 8 bytes
 // per pixel (16-bit PNG), so this lets every picture within the size rule through.
 constexpr int kReaderAllocationLimitMiB = int(kMaxPixels * 8 / (1024 * 1024));
 
@@ -69,9 +67,11 @@ std::FILE* OpenForReading(const QString& fileName) {
     return file;
 }
 
-QImage LoadJpeg(const QString& fileName) {
+// Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
+// memory is taken.
+template <typename Decoder> QImage Decoded(const QString& fileName) {
     const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    JpegDecoder decoder(file.get());
+    Decoder decoder(file.get());
     if (!decoder.ReadHeader()) {
         Refuse(fileName, decoder.Failure());
     }
@@ -81,61 +81,6 @@ QImage LoadJpeg(const QString& fileName) {
         Refuse(fileName, decoder.Failure());
     }
     return image;
-}
-
-// Qt's BMP reader stops quietly where a pixel array ends early and leaves the missing rows
-// uninitialised, and it reports a picture too large for it only as bad data. So the header is read
-// here first: the size rule, then the length the pixel array needs.
-void CheckBmpHeader(const QString& fileName, qint64 fileSize) {
-    uchar bytes[54]; // file header and the fields of a version 3 info header
-    std::size_t got = 0;
-    {
-        const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-        got = std::fread(bytes, 1, sizeof bytes, file.get());
-    }
-    if (got < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
-        Refuse(fileName, QStringLiteral("a fájl tartalma nem BMP kép"));
-    }
-    if (got < 26) {
-        return; // Qt's reader gives the verdict
-    }
-    const quint32 dataOffset = qFromLittleEndian<quint32>(bytes + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(bytes + 14);
-    qint64 width = 0;
-    qint64 height = 0;
-    qint64 bitCount = 0;
-    quint32 compression = 0; // uncompressed
-    quint32 imageSize = 0;
-    if (headerSize == 12) { // OS/2 core header: 16-bit fields
-        width = qFromLittleEndian<qint16>(bytes + 18);
-        height = qFromLittleEndian<qint16>(bytes + 20);
-        bitCount = qFromLittleEndian<quint16>(bytes + 24);
-    } else if (got == sizeof bytes) {
-        width = qFromLittleEndian<qint32>(bytes + 18);
-        height = qFromLittleEndian<qint32>(bytes + 22); // negative: rows stored top-down
-        bitCount = qFromLittleEndian<quint16>(bytes + 28);
-        compression = qFromLittleEndian<quint32>(bytes + 30);
-        imageSize = qFromLittleEndian<quint32>(bytes + 34);
-    } else {
-        return;
-    }
-    height = std::abs(height);
-    RefuseIfTooLarge(fileName, width, height);
-
-    constexpr quint32 kRgb = 0, kBitFields = 3;
-    qint64 needed = 0;
-    if (compression == kRgb || compression == kBitFields) {
-        const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
-        needed = std::max<qint64>(dataOffset, 14 + qint64(headerSize)) + rowBytes * height;
-    } else { // compressed: the header states the coded length
-        needed = qint64(dataOffset) + imageSize;
-    }
-    if (fileSize < needed) {
-        Refuse(fileName,
-               QStringLiteral("a fájl csonka: %1 bájtosnak kellene lennie, de csak %2 bájtos")
-                   .arg(needed)
-                   .arg(fileSize));
-    }
 }
 
 QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
@@ -154,10 +99,7 @@ QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
     }
 }
 
-QImage LoadWithQt(const QString& fileName, const QString& suffix, qint64 fileSize) {
-    if (suffix == QLatin1String("bmp")) {
-        CheckBmpHeader(fileName, fileSize);
-    }
+QImage LoadWithQt(const QString& fileName, const QString& suffix) {
     QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
     // The extension alone decides the format, as for JPEG: content in another format is an error.
     QImageReader reader(fileName, suffix.toLatin1());
@@ -198,7 +140,13 @@ void TPicture::LoadFromFile(const QString& fileName) {
     if (info.size() == 0) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
-    image_ = jpeg ? LoadJpeg(fileName) : LoadWithQt(fileName, suffix, info.size());
+    if (jpeg) {
+        image_ = Decoded<JpegDecoder>(fileName);
+    } else if (suffix == QLatin1String("bmp")) {
+        image_ = Decoded<BmpDecoder>(fileName);
+    } else {
+        image_ = LoadWithQt(fileName, suffix);
+    }
 }
 
 void TPicture::Assign(QImage image) {

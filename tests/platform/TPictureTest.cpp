@@ -46,19 +46,27 @@ const std::vector<Pixel> kTwoColours = {
 struct GoodCase {
     const char* file;
     const std::vector<Pixel>* pixels;
-    int tolerance; // per channel; JPEG rounding and chroma subsampling
-    bool jpeg;     // decoded by libjpeg into RGB888
+    int tolerance;         // per channel; JPEG rounding and chroma subsampling
+    QImage::Format format; // the form the picture is held in; Format_Invalid: Qt's choice
 };
 
+// Palette BMPs keep one byte a pixel, 24-bit BMPs and JPEGs three.
 const GoodCase kGood[] = {
-    {"chart.bmp", &kChart, 0, false},         {"top-down.bmp", &kChart, 0, false},
-    {"palette1.bmp", &kTwoColours, 0, false}, {"palette4.bmp", &kChart, 0, false},
-    {"palette8.bmp", &kChart, 0, false},      {"rle4.bmp", &kChart, 0, false},
-    {"rle8.bmp", &kChart, 0, false},          {"chart.png", &kChart, 0, false},
-    {"chart.gif", &kChart, 0, false},         {"chart.jpg", &kCells, 6, true},
-    {"progressive.jpg", &kCells, 6, true},    {"grey.jpg", &kGreyCells, 6, true},
-    {"cmyk.jpg", &kCells, 6, true},           {"ycck.jpg", &kCells, 6, true},
-    {"no-eoi.jpg", &kCells, 6, true},
+    {"chart.bmp", &kChart, 0, QImage::Format_RGB888},
+    {"top-down.bmp", &kChart, 0, QImage::Format_RGB888},
+    {"palette1.bmp", &kTwoColours, 0, QImage::Format_Indexed8},
+    {"palette4.bmp", &kChart, 0, QImage::Format_Indexed8},
+    {"palette8.bmp", &kChart, 0, QImage::Format_Indexed8},
+    {"rle4.bmp", &kChart, 0, QImage::Format_Indexed8},
+    {"rle8.bmp", &kChart, 0, QImage::Format_Indexed8},
+    {"chart.png", &kChart, 0, QImage::Format_Invalid},
+    {"chart.gif", &kChart, 0, QImage::Format_Invalid},
+    {"chart.jpg", &kCells, 6, QImage::Format_RGB888},
+    {"progressive.jpg", &kCells, 6, QImage::Format_RGB888},
+    {"grey.jpg", &kGreyCells, 6, QImage::Format_RGB888},
+    {"cmyk.jpg", &kCells, 6, QImage::Format_RGB888},
+    {"ycck.jpg", &kCells, 6, QImage::Format_RGB888},
+    {"no-eoi.jpg", &kCells, 6, QImage::Format_RGB888},
 };
 
 void ExpectPixels(const TPicture& picture, const std::vector<Pixel>& pixels, int tolerance) {
@@ -80,8 +88,8 @@ TEST(TPicture, LoadsEveryKindOfGoodPicture) {
         EXPECT_FALSE(picture.Empty());
         EXPECT_EQ(picture.Width(), 48);
         EXPECT_EQ(picture.Height(), 32);
-        if (c.jpeg) {
-            EXPECT_EQ(picture.Image().format(), QImage::Format_RGB888);
+        if (c.format != QImage::Format_Invalid) {
+            EXPECT_EQ(picture.Image().format(), c.format);
         }
         ExpectPixels(picture, *c.pixels, c.tolerance);
     }
@@ -113,6 +121,7 @@ const BadCase kBad[] = {
     {"huge-pixels.jpg", nullptr, "a kép túl nagy (16385 × 16385 képpont)"},
     {"wide-header.jpg", nullptr, "a kép túl nagy (32768 × 16 képpont)"},
     {"truncated.bmp", nullptr, "a fájl csonka: 4662 bájtosnak kellene lennie, de csak 2358 bájtos"},
+    {"truncated-rle8.bmp", nullptr, "a fájl csonka, a képadatok idő előtt véget érnek"},
     {"huge-header.bmp", nullptr, "a kép túl nagy (60000 × 60000 képpont)"},
     {"zero-size.bmp", nullptr, "érvénytelen képméret (0 × 0 képpont)"},
     {"bad-crc.png", nullptr, "hibás vagy sérült PNG képadat"},
