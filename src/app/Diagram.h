@@ -88,6 +88,11 @@ private:
     zelmora::AxisKinds Kinds() const;
     void ScaleClick(int X, int Y);
     void DataClick(int X, int Y);
+    // Ctrl with a data click: follows the curve under the pointer and appends its points.
+    void TraceClick(int X, int Y);
+    // Writes a point as a data click does, into the first free row from fromRow on (the table
+    // grows by a row when there is none); answers the row written.
+    int WritePoint(int fromRow, float x, float y);
     // The fit reads its points from the table this way: rows with an empty text are skipped, the
     // first rejected text throws with the points before it kept in fitX and fitY.
     void ReadFitPoints();

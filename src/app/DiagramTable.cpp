@@ -20,19 +20,22 @@ void TDiagramForm::DataClick(int X, int Y) {
     if (!PixelToValue(X, Y, x, y)) {
         return;
     }
-    tableUndo->Record(QStringLiteral("Pont felvétele"), [&] {
-        TStringGrid& grid = *ui->DataGrid;
-        int i = 1;
-        while (i < grid.RowCount() && !grid.Cells(0, i).isEmpty()) {
-            ++i;
-        }
-        if (i == grid.RowCount()) {
-            grid.SetRowCount(i + 1);
-        }
-        const char separator = DecimalSeparator();
-        grid.SetCells(0, i, QString::fromLatin1(zelmora::FormatValue(x, separator)));
-        grid.SetCells(1, i, QString::fromLatin1(zelmora::FormatValue(y, separator)));
-    });
+    tableUndo->Record(QStringLiteral("Pont felvétele"), [&] { WritePoint(1, x, y); });
+}
+
+int TDiagramForm::WritePoint(int fromRow, float x, float y) {
+    TStringGrid& grid = *ui->DataGrid;
+    int i = fromRow;
+    while (i < grid.RowCount() && !grid.Cells(0, i).isEmpty()) {
+        ++i;
+    }
+    if (i == grid.RowCount()) {
+        grid.SetRowCount(i + 1);
+    }
+    const char separator = DecimalSeparator();
+    grid.SetCells(0, i, QString::fromLatin1(zelmora::FormatValue(x, separator)));
+    grid.SetCells(1, i, QString::fromLatin1(zelmora::FormatValue(y, separator)));
+    return i;
 }
 
 void TDiagramForm::EraseButtonClick() {
