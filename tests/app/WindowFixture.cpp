@@ -35,31 +35,31 @@ void WindowTest::Load(const QString& path) {
 namespace {
 
 // Sent directly: QTest's mouse helpers take the point (0, 0) for "the widget's centre".
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
 
-void WindowTest::ClickView(int x, int y, Qt::MouseButton button) {
-    SendMouse(form().PaintBox1, QEvent::MouseButtonPress, QPoint(x, y), button);
-    SendMouse(form().PaintBox1, QEvent::MouseButtonRelease, QPoint(x, y), button);
+void WindowTest::ClickView(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    SendMouse(form().PaintBox1, QEvent::MouseButtonPress, QPoint(x, y), button, modifiers);
+    SendMouse(form().PaintBox1, QEvent::MouseButtonRelease, QPoint(x, y), button, modifiers);
 }
 
 void WindowTest::MoveOnView(int x, int y) {
     SendMouse(form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
 }
 
-void WindowTest::SetMarker(const char* choice, int x, int y) {
+void WindowTest::SetMarker(const char* choice, int x, int y, Qt::KeyboardModifiers modifiers) {
     const QString name = QString::fromLatin1(choice);
     AnswerNextModal([name](QWidget* dialog) {
         dialog->findChild<QRadioButton*>(name)->setChecked(true);
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    ClickView(x, y);
+    ClickView(x, y, Qt::LeftButton, modifiers);
 }
 
 void WindowTest::CalibrateTenByTen() {

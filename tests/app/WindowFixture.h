@@ -18,10 +18,12 @@ protected:
     // Loads a picture file through the real open dialog.
     void Load(const QString& path);
     // A mouse press on the picture view.
-    void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void MoveOnView(int x, int y);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
-    void SetMarker(const char* choice, int x, int y);
+    void SetMarker(const char* choice, int x, int y,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // What a paint box shows now.
     QImage Grab(QWidget* widget);
     QString Cell(int col, int row);
