@@ -38,6 +38,9 @@ public:
     // A pixel with at least this weight belongs to the curve; fainter edge pixels only count
     // towards a column's mean row.
     static constexpr std::uint8_t MemberWeight = 44;
+    static constexpr bool IsMember(std::uint8_t weight) {
+        return weight >= MemberWeight && weight <= FullWeight;
+    }
 
     // curve must not be background-like.
     CurveColour(Rgb background, Rgb curve);

@@ -30,10 +30,6 @@ constexpr std::int32_t NeighbourColumns = 8;
 // A run lighter than this share of its heavier neighbour's is only partly covered.
 constexpr double PartialWeight = 0.8;
 
-bool IsMember(std::uint8_t weight) {
-    return weight >= CurveColour::MemberWeight && weight <= CurveColour::FullWeight;
-}
-
 // The pixels within a radius of a picture position, read once.
 class Window {
 public:
@@ -172,7 +168,7 @@ Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
                 if (c == p.column && r == p.row) {
                     continue;
                 }
-                if (IsMember(tiles.Weight(c, r))) {
+                if (CurveColour::IsMember(tiles.Weight(c, r))) {
                     ++members;
                     if (!tiles.Marked(c, r) && !add(c, r)) {
                         return region;

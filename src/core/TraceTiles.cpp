@@ -10,10 +10,6 @@ std::size_t TilesFor(std::int32_t pixels, std::int32_t side) {
     return std::size_t((std::int64_t(pixels) + side - 1) / side);
 }
 
-bool IsMember(std::uint8_t value) {
-    return value >= CurveColour::MemberWeight && value <= CurveColour::FullWeight;
-}
-
 } // namespace
 
 TraceTiles::TraceTiles(const PictureSource& picture, const CurveColour& colour)
@@ -28,12 +24,12 @@ bool TraceTiles::Inside(std::int32_t column, std::int32_t row) const {
 
 bool TraceTiles::UnmarkedMember(std::int32_t column, std::int32_t row) {
     // A marked pixel's value lies above every weight.
-    return IsMember(Pixel(column, row));
+    return CurveColour::IsMember(Pixel(column, row));
 }
 
 void TraceTiles::SetMark(std::int32_t column, std::int32_t row) {
     std::uint8_t& pixel = Pixel(column, row);
-    if (IsMember(pixel)) {
+    if (CurveColour::IsMember(pixel)) {
         --Unmarked(column, row);
     }
     pixel |= Mark;
@@ -69,7 +65,7 @@ TraceTiles::Tile& TraceTiles::Load(std::size_t index, std::int32_t column, std::
                 lastClass = colour_.Classify(last);
             }
             out[c] = lastClass;
-            if (IsMember(lastClass)) {
+            if (CurveColour::IsMember(lastClass)) {
                 ++tile->unmarked[((r - top) >> BlockBits) * (TileSide / BlockSide) +
                                  (c >> BlockBits)];
             }
