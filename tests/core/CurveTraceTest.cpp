@@ -79,11 +79,13 @@ std::vector<double> Rows(const std::vector<TracedPoint>& points) {
     return rows;
 }
 
-// A red line along row 10 from column 5 to 47, with an anti-aliased lower edge along row 11.
+// A red line along row 10 from column 5 to 47, with an anti-aliased lower edge along row 11; the
+// edge weighs half as much as the line, so the mean row is 10 1/3.
 void EdgedLine(Raster& r) {
     r.Row(10, 5, 47, Red);
     r.Row(11, 5, 47, HalfRed);
 }
+const double EdgedRow = (10.0 * 126 + 11.0 * 63) / (126 + 63);
 
 TEST(CurveColour, TakesBlendsWithTheBackgroundAndNotOtherColours) {
     const CurveColour red(White, Red);
@@ -133,8 +135,20 @@ struct TraceRow {
     std::vector<double> rows;
 };
 
+// Draws the row's picture on a white 60 x 30 raster and traces it from the row's click.
+void ExpectTrace(const TraceRow& row) {
+    Raster r(60, 30);
+    row.draw(r);
+    const std::vector<TracedPoint> points =
+        TraceCurve(r.Source(), row.column, row.row, row.settings);
+    EXPECT_EQ(Columns(points), row.columns) << row.name;
+    ASSERT_EQ(points.size(), row.rows.size()) << row.name;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].row, row.rows[i], 1e-9) << row.name << ", point " << i;
+    }
+}
+
 TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
-    const double edged = (10.0 * 126 + 11.0 * 63) / (126 + 63);
     auto same = [](std::size_t n, double row) { return std::vector<double>(n, row); };
     const TraceRow rows[] = {
         {"blank picture", [](Raster&) {}, 30, 15, {}, {}, {}},
@@ -142,16 +156,16 @@ TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
         {"outside the picture", EdgedLine, -1, 10, {}, {}, {}},
         {"below the picture", EdgedLine, 10, 30, {}, {}, {}},
         {"four pixels off the curve", EdgedLine, 20, 15, {}, {}, {}},
-        {"on the curve", EdgedLine, 20, 10, {}, {5, 15, 25, 35, 45}, same(5, edged)},
-        {"on its anti-aliased edge", EdgedLine, 20, 11, {}, {5, 15, 25, 35, 45}, same(5, edged)},
+        {"on the curve", EdgedLine, 20, 10, {}, {5, 15, 25, 35, 45}, same(5, EdgedRow)},
+        {"on its anti-aliased edge", EdgedLine, 20, 11, {}, {5, 15, 25, 35, 45}, same(5, EdgedRow)},
         {"three pixels off, diagonally",
          EdgedLine,
          23,
          14,
          {},
          {5, 15, 25, 35, 45},
-         same(5, edged)},
-        {"every 7 columns", EdgedLine, 20, 10, {7}, {5, 12, 19, 26, 33, 40, 47}, same(7, edged)},
+         same(5, EdgedRow)},
+        {"every 7 columns", EdgedLine, 20, 10, {7}, {5, 12, 19, 26, 33, 40, 47}, same(7, EdgedRow)},
         {"the nearer of two curves",
          [](Raster& r) {
              r.Row(13, 0, 59, Red);
@@ -197,15 +211,7 @@ TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
          same(3, 20)},
     };
     for (const TraceRow& row : rows) {
-        Raster r(60, 30);
-        row.draw(r);
-        const std::vector<TracedPoint> points =
-            TraceCurve(r.Source(), row.column, row.row, row.settings);
-        EXPECT_EQ(Columns(points), row.columns) << row.name;
-        ASSERT_EQ(points.size(), row.rows.size()) << row.name;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            EXPECT_NEAR(points[i].row, row.rows[i], 1e-9) << row.name << ", point " << i;
-        }
+        ExpectTrace(row);
     }
 }
 
@@ -268,7 +274,7 @@ TEST(TraceCurve, BridgesShortGapsAndOtherColours) {
          10,
          {},
          {5, 15, 25, 35, 45},
-         std::vector<double>(5, (10.0 * 126 + 11.0 * 63) / 189)},
+         std::vector<double>(5, EdgedRow)},
         // The axis is no part of the curve: the points start at the curve's first column.
         {"a curve ending at the axis",
          [](Raster& r) {
@@ -280,15 +286,10 @@ TEST(TraceCurve, BridgesShortGapsAndOtherColours) {
          10,
          {},
          {6, 16, 26, 36, 46},
-         std::vector<double>(5, (10.0 * 126 + 11.0 * 63) / 189)},
+         std::vector<double>(5, EdgedRow)},
     };
     for (const TraceRow& row : rows) {
-        Raster r(60, 30);
-        row.draw(r);
-        const std::vector<TracedPoint> points =
-            TraceCurve(r.Source(), row.column, row.row, row.settings);
-        EXPECT_EQ(Columns(points), row.columns) << row.name;
-        EXPECT_EQ(Rows(points), row.rows) << row.name;
+        ExpectTrace(row);
     }
 }
 
