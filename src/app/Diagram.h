@@ -108,6 +108,9 @@ private:
     void MovePointer(int X, int Y);
     // DiagramTable.cpp
     void DataClick(int X, int Y);
+    // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends
+    // its points.
+    void TraceClick(int X, int Y);
     // DiagramFit.cpp: the fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
     // DiagramGestures.cpp

@@ -30,12 +30,14 @@ bool TDiagramForm::ValueToPixel(float x, float y, std::int32_t& column, std::int
     return zelmora::ValueToPixel(calibration, Kinds(), x, y, column, row);
 }
 
-void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers shift, int X, int Y) {
     // A cell edit still open here (a click that did not move the focus ends none) would lose its
     // typed text to the point written next.
     ui->DataGrid->CommitEdit();
     if (ui->AxisSet->isChecked()) {
         ScaleClick(X, Y);
+    } else if (shift & Qt::ControlModifier) {
+        TraceClick(X, Y);
     } else {
         DataClick(X, Y);
     }

@@ -38,10 +38,10 @@ bool AxisIsUnusable(const Axis& axis) {
            axis.maxPixel < 0 || (axis.logarithmic && (axis.minValue <= 0 || axis.maxValue <= 0));
 }
 
-// All intermediates are extended; the product is formed before the division and the offset is
-// added last. Throws the floating-point faults.
-float PositionToValue(const Axis& axis, std::int32_t position) {
-    const long double positionOffset = PixelDifference(position, axis.minPixel);
+// positionOffset is the position's distance from the minimum marker. All intermediates are
+// extended; the product is formed before the division and the offset is added last. Throws the
+// floating-point faults.
+float OffsetToValue(const Axis& axis, long double positionOffset) {
     const long double pixelSpan = PixelDifference(axis.maxPixel, axis.minPixel);
     if (axis.logarithmic) {
         const long double lnMin = LnSingle(axis.minValue);
@@ -52,6 +52,16 @@ float PositionToValue(const Axis& axis, std::int32_t position) {
     }
     const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
     return NarrowToSingle(CheckedDivide(valueSpan * positionOffset, pixelSpan) + axis.minValue);
+}
+
+float PositionToValue(const Axis& axis, std::int32_t position) {
+    return OffsetToValue(axis, PixelDifference(position, axis.minPixel));
+}
+
+// A fractional position's offset is formed in extended precision; for a whole position within
+// the 32-bit range it equals the integer difference exactly.
+float FractionalPositionToValue(const Axis& axis, long double position) {
+    return OffsetToValue(axis, position - axis.minPixel);
 }
 
 // The position truncated toward zero; nullopt for a value <= 0 on a logarithmic axis and for a
@@ -102,6 +112,17 @@ bool PixelToValue(const Calibration& calibration, AxisKinds kinds, std::int32_t 
     try {
         x = PositionToValue(XAxis(calibration, kinds.xAxisLog), column);
         y = PositionToValue(YAxis(calibration, kinds.yAxisLog), row);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool FractionalPixelToValue(const Calibration& calibration, AxisKinds kinds, long double column,
+                            long double row, float& x, float& y) {
+    try {
+        x = FractionalPositionToValue(XAxis(calibration, kinds.xAxisLog), column);
+        y = FractionalPositionToValue(YAxis(calibration, kinds.yAxisLog), row);
         return true;
     } catch (...) {
         return false;

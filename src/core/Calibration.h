@@ -42,6 +42,12 @@ bool ScaleIsValid(Calibration& calibration, const ScaleTexts& texts, AxisKinds k
 bool PixelToValue(const Calibration& calibration, AxisKinds kinds, std::int32_t column,
                   std::int32_t row, float& x, float& y);
 
+// PixelToValue at a position between pixels (a traced curve's mean row): the same formulas,
+// precisions and order, with the position's offset from the marker formed in extended precision.
+// At whole pixels it gives exactly PixelToValue's results.
+bool FractionalPixelToValue(const Calibration& calibration, AxisKinds kinds, long double column,
+                            long double row, float& x, float& y);
+
 // Diagram point to picture position, truncating toward zero; false for a value <= 0 on a
 // logarithmic axis, a fault, or a position outside the 32-bit range (the column stays written
 // when the y part fails).

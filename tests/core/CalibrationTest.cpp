@@ -116,6 +116,44 @@ TEST(PixelToValue, ConvertsInExtendedPrecision) {
     }
 }
 
+TEST(FractionalPixelToValue, GivesPixelToValuesResultsAtWholePixels) {
+    const Calibration calibrations[] = {
+        reversedX,
+        logX,
+        Axes(0, 36, -5, 1.0f / 7, 0, 1, 0, 1),
+        Axes(13, 977, 0.1f, 1000, 640, 7, 0.01f, 3e4f),
+        Axes(0, 1, 0, 1, 0, 1, -3e38f, 3e38f),
+        Axes(0, 1, 1, 1e30f, 0, 1, 0, 1),
+    };
+    const AxisKinds kinds[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Calibration& c : calibrations) {
+        for (const AxisKinds k : kinds) {
+            for (std::int32_t column = -40; column <= 1100; column += 7) {
+                const std::int32_t row = 700 - column;
+                float x = -99;
+                float y = -99;
+                float fx = -99;
+                float fy = -99;
+                const bool ok = PixelToValue(c, k, column, row, x, y);
+                EXPECT_EQ(FractionalPixelToValue(c, k, column, row, fx, fy), ok) << column;
+                EXPECT_EQ(fx, x) << column;
+                EXPECT_EQ(fy, y) << column;
+            }
+        }
+    }
+}
+
+TEST(FractionalPixelToValue, ConvertsBetweenPixels) {
+    const Calibration linear = Axes(100, 200, 0, 10, 300, 100, 0, 10);
+    float x = 0;
+    float y = 0;
+    ASSERT_TRUE(FractionalPixelToValue(linear, {}, 150.25L, 299.5L, x, y));
+    EXPECT_EQ(x, 5.025f);
+    EXPECT_EQ(y, 0.025f);
+    ASSERT_TRUE(FractionalPixelToValue(logX, {true, false}, 12.5L, 0, x, y));
+    EXPECT_NEAR(x, 1.7782794f, 1e-6f); // 100 to the power 1/8
+}
+
 TEST(ColumnToValue, ThrowsTheFaultInsteadOfAnswering) {
     EXPECT_EQ(ColumnToValue(logX, true, 50), 10.0f);
     EXPECT_THROW(ColumnToValue(Axes(0, 1, 1, 1e30f, 0, 1, 0, 1), true, 100), FloatOverflow);

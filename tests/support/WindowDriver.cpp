@@ -14,32 +14,34 @@ namespace driver {
 namespace {
 
 // Sent directly: QTest's mouse helpers take the point (0, 0) for "the widget's centre".
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button) {
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
-                      Qt::NoModifier);
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
 
-void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button) {
+void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) {
     QWidget* view = window.Form().PaintBox1;
-    SendMouse(view, QEvent::MouseButtonPress, QPoint(x, y), button);
-    SendMouse(view, QEvent::MouseButtonRelease, QPoint(x, y), button);
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(x, y), button, modifiers);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(x, y), button, modifiers);
 }
 
 void MoveOnView(TDiagramForm& window, int x, int y) {
     SendMouse(window.Form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
 }
 
-void SetMarker(TDiagramForm& window, const char* choice, int x, int y) {
+void SetMarker(TDiagramForm& window, const char* choice, int x, int y,
+               Qt::KeyboardModifiers modifiers) {
     const QString name = QString::fromLatin1(choice);
     AnswerNextModal([name](QWidget* dialog) {
         dialog->findChild<QRadioButton*>(name)->setChecked(true);
         QTest::keyClick(dialog, Qt::Key_Return);
     });
-    ClickView(window, x, y);
+    ClickView(window, x, y, Qt::LeftButton, modifiers);
 }
 
 void LoadPicture(TDiagramForm& window, const QString& path) {

@@ -10,13 +10,15 @@ class TDiagramForm;
 // dialog and the open dialog answered as they open. The window tests and the benchmarks share it.
 namespace driver {
 
-// A press and release on the picture view at (x, y).
-void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+// A press and release on the picture view at (x, y), with the modifier keys held.
+void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A pointer move over the picture view to (x, y).
 void MoveOnView(TDiagramForm& window, int x, int y);
 // A scale click at (x, y) with the scale point dialog answered; choice is the name of its radio
 // button ("xMin", "xMax", "yMin", "yMax").
-void SetMarker(TDiagramForm& window, const char* choice, int x, int y);
+void SetMarker(TDiagramForm& window, const char* choice, int x, int y,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Loads a picture file through the real open dialog.
 void LoadPicture(TDiagramForm& window, const QString& path);
 

@@ -39,16 +39,16 @@ QString WindowTest::LoadRefused(const QString& path) {
     return LastModalText();
 }
 
-void WindowTest::ClickView(int x, int y, Qt::MouseButton button) {
-    driver::ClickView(*window, x, y, button);
+void WindowTest::ClickView(int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    driver::ClickView(*window, x, y, button, modifiers);
 }
 
 void WindowTest::MoveOnView(int x, int y) {
     driver::MoveOnView(*window, x, y);
 }
 
-void WindowTest::SetMarker(const char* choice, int x, int y) {
-    driver::SetMarker(*window, choice, x, y);
+void WindowTest::SetMarker(const char* choice, int x, int y, Qt::KeyboardModifiers modifiers) {
+    driver::SetMarker(*window, choice, x, y, modifiers);
 }
 
 void WindowTest::Calibrate(const driver::Scale& scale) {

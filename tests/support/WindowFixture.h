@@ -28,10 +28,12 @@ protected:
     // follows; returns that box's text.
     QString LoadRefused(const QString& path);
     // A mouse press on the picture view.
-    void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void MoveOnView(int x, int y);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
-    void SetMarker(const char* choice, int x, int y);
+    void SetMarker(const char* choice, int x, int y,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The four markers through the dialog, then the values put into the scale boxes.
     void Calibrate(const driver::Scale& scale);
     // Data entry on a calibration where columns 100..200 are x 0..10 and rows 200..100 are

@@ -1,0 +1,136 @@
+// Following a curve on a 6000 x 4000 JPEG chart: the trace itself (colour, region, points) read
+// through the picture's pixel adapter, the whole Ctrl+click through the window (trace, conversion,
+// table rows and the undo step), and, as the yardstick, one read of every pixel of the picture
+// through the same adapter.
+
+#include "Diagram.h"
+#include "PictureRgbSource.h"
+
+#include "ui_Diagram.h"
+
+#include "core/CurveTrace.h"
+#include "platform/TPicture.h"
+
+#include "support/Offscreen.h"
+#include "support/WindowDriver.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+double Curve(double column) {
+    return 2000 + 1300 * std::sin(column / 450);
+}
+
+// A chart as a plotting program draws it: white, a grey grid every 100 pixels, black axes, and a
+// red curve 2 pixels wide across the whole width, anti-aliased; stored as a JPEG of quality 90.
+const QString& ChartFile() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QImage chart(kWidth, kHeight, QImage::Format_RGB888);
+        chart.fill(Qt::white);
+        QPainter painter(&chart);
+        painter.setPen(QColor(190, 190, 190));
+        for (int i = 100; i < kWidth; i += 100) {
+            painter.drawLine(i, 0, i, kHeight - 1);
+        }
+        for (int i = 100; i < kHeight; i += 100) {
+            painter.drawLine(0, i, kWidth - 1, i);
+        }
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawLine(40, kHeight - 40, kWidth - 1, kHeight - 40);
+        painter.drawLine(40, 0, 40, kHeight - 40);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0.5, 0.5);
+        QPainterPath curve(QPointF(0, Curve(0)));
+        for (double c = 0.5; c < kWidth; c += 0.5) {
+            curve.lineTo(c, Curve(c));
+        }
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawPath(curve);
+        painter.end();
+        const QString file = folder.filePath(QStringLiteral("trace-chart.jpg"));
+        chart.save(file, "JPEG", 90);
+        return file;
+    }();
+    return path;
+}
+
+const TPicture& Chart() {
+    static const TPicture picture = [] {
+        TPicture loaded;
+        loaded.LoadFromFile(ChartFile());
+        return loaded;
+    }();
+    return picture;
+}
+
+constexpr int kClickColumn = 3000;
+const int kClickRow = int(std::lround(Curve(kClickColumn)));
+
+void BM_TraceCurve_6000x4000(benchmark::State& state) {
+    const zelmora::PictureSource source = PictureRgbSource(Chart());
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const std::vector<zelmora::TracedPoint> traced =
+            zelmora::TraceCurve(source, kClickColumn, kClickRow);
+        points = traced.size();
+        benchmark::DoNotOptimize(traced.data());
+    }
+    state.counters["points"] = double(points);
+}
+
+void BM_ReadEveryPixel_6000x4000(benchmark::State& state) {
+    const zelmora::PictureSource source = PictureRgbSource(Chart());
+    std::vector<std::uint8_t> row(3 * std::size_t(kWidth));
+    for (auto _ : state) {
+        for (int r = 0; r < kHeight; ++r) {
+            source.read(r, 0, kWidth, row.data());
+        }
+        benchmark::DoNotOptimize(row.data());
+    }
+}
+
+void BM_TraceClick_6000x4000(benchmark::State& state) {
+    TDiagramForm window;
+    window.show();
+    window.OpenPictureFile(ChartFile());
+    Ui::TDiagramForm& form = window.Form();
+    driver::Calibrate(window, {{100, 0}, {5900, 0}, {0, 3900}, {0, 100}, "0", "10", "0", "10"});
+    form.DataSet->setChecked(true);
+    for (auto _ : state) {
+        driver::ClickView(window, kClickColumn, kClickRow, Qt::LeftButton, Qt::ControlModifier);
+        state.PauseTiming();
+        if (form.DataGrid->RowCount() != 601) {
+            state.SkipWithError("the trace did not fill 600 rows");
+            break;
+        }
+        window.UndoTableChange();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TraceCurve_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TraceClick_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryPixel_6000x4000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    UseOffscreenWithoutDisplay();
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

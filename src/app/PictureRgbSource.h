@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/PictureSource.h"
+
+class TPicture;
+
+// The picture's pixels as core reads them, piece by piece; valid while the picture lives and
+// keeps its image.
+zelmora::PictureSource PictureRgbSource(const TPicture& picture);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/CurveColour.h"
+#include "core/PictureSource.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zelmora {
+
+// The picture's pixels classified against one curve colour, read and classified in tiles of
+// kTileSide x kTileSide pixels when a pixel of the tile is first looked at, so a trace reads only
+// the neighbourhood of its curve. Each pixel also carries a mark: whether the traced region holds
+// it; each block of kBlockSide x kBlockSide pixels counts its curve pixels not yet marked, so a
+// search can pass over blocks with none.
+class TraceTiles {
+public:
+    static constexpr std::int32_t kBlockBits = 3;
+    static constexpr std::int32_t kBlockSide = 1 << kBlockBits;
+
+    TraceTiles(const PictureSource& picture, const CurveColour& colour);
+    ~TraceTiles();
+
+    std::int32_t Width() const { return picture_.width; }
+    std::int32_t Height() const { return picture_.height; }
+    bool Inside(std::int32_t column, std::int32_t row) const;
+
+    // The weight of a pixel inside the picture, or CurveColour::kForeign.
+    std::uint8_t Weight(std::int32_t column, std::int32_t row) {
+        return Pixel(column, row) & kValue;
+    }
+    bool Marked(std::int32_t column, std::int32_t row) { return Pixel(column, row) >= kMark; }
+    // A curve pixel (CurveColour::kMemberWeight or more) that is not marked yet.
+    bool UnmarkedMember(std::int32_t column, std::int32_t row);
+    void SetMark(std::int32_t column, std::int32_t row);
+    // Whether the block holding the pixel has curve pixels that are not marked.
+    bool BlockHasUnmarked(std::int32_t column, std::int32_t row);
+
+private:
+    static constexpr std::int32_t kTileBits = 6;
+    static constexpr std::int32_t kTileSide = 1 << kTileBits;
+    static constexpr std::uint8_t kMark = 0x80;
+    static constexpr std::uint8_t kValue = 0x7F;
+
+    struct Tile {
+        std::uint8_t pixels[kTileSide * kTileSide];
+        std::uint8_t unmarked[(kTileSide / kBlockSide) * (kTileSide / kBlockSide)];
+    };
+
+    // Kept here, as every step of a region search goes through it.
+    Tile& At(std::int32_t column, std::int32_t row) {
+        const std::size_t index =
+            std::size_t(row >> kTileBits) * tilesAcross_ + std::size_t(column >> kTileBits);
+        return tiles_[index] ? *tiles_[index] : Load(index, column, row);
+    }
+    std::uint8_t& Pixel(std::int32_t column, std::int32_t row) {
+        return At(column, row)
+            .pixels[(row & (kTileSide - 1)) << kTileBits | (column & (kTileSide - 1))];
+    }
+    std::uint8_t& Unmarked(std::int32_t column, std::int32_t row);
+    Tile& Load(std::size_t index, std::int32_t column, std::int32_t row);
+
+    const PictureSource& picture_;
+    const CurveColour& colour_;
+    std::size_t tilesAcross_;
+    std::vector<std::unique_ptr<Tile>> tiles_;
+    std::vector<std::uint8_t> line_;
+};
+
+} // namespace zelmora

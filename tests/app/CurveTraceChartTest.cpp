@@ -1,0 +1,118 @@
+// Curve following on drawn charts, read through the picture's pixel adapter: every traced point
+// is compared with the true curve at its column, in picture pixels.
+
+#include "app/TraceChart.h"
+
+#include "PictureRgbSource.h"
+#include "platform/TPicture.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+constexpr double From = 70;
+constexpr double To = 550;
+
+double Wave(double c) {
+    return 180 + 90 * std::sin((c - 60) / 70);
+}
+double Drift(double c) {
+    return 120 + 0.25 * (c - 60) + 25 * std::cos(c / 40);
+}
+double Rise(double c) {
+    return 320 - 0.55 * (c - 60);
+}
+
+// The pen's square cap paints each end half the pen's width beyond it: columns past an end show
+// the end itself.
+std::function<double(double)> Drawn(double (*f)(double)) {
+    return [f](double c) { return f(std::clamp(c, From, To)); };
+}
+
+QPoint On(double (*f)(double), int column, int rowsOff = 0) {
+    return {column, int(std::lround(f(column))) + rowsOff};
+}
+
+TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
+    struct Row {
+        const char* name;
+        std::vector<ChartCurve> curves;
+        double (*traced)(double);
+        QPoint click;
+        bool jpeg;
+    };
+    const Row rows[] = {
+        {"smooth red curve", {{Wave, From, To, Qt::red}}, Wave, On(Wave, 200), false},
+        {"clicked 3 rows below it", {{Wave, From, To, Qt::red}}, Wave, On(Wave, 200, 3), false},
+        {"dashed blue curve",
+         {{Drift, From, To, Qt::blue, Qt::DashLine}},
+         Drift,
+         On(Drift, 71),
+         false},
+        {"red curve crossed by a blue one",
+         {{Wave, From, To, Qt::red}, {Rise, From, To, Qt::blue}},
+         Wave,
+         On(Wave, 200),
+         false},
+        {"blue curve crossing a red one",
+         {{Wave, From, To, Qt::red}, {Rise, From, To, Qt::blue}},
+         Rise,
+         On(Rise, 100),
+         false},
+        {"red curve on a JPEG of quality 75",
+         {{Wave, From, To, Qt::red}},
+         Wave,
+         On(Wave, 200),
+         true},
+    };
+    QTemporaryDir folder;
+    for (const Row& row : rows) {
+        const QImage chart = MakeTraceChart(row.curves);
+        TPicture picture;
+        if (row.jpeg) {
+            const QString path = folder.filePath("chart.jpg");
+            ASSERT_TRUE(chart.save(path, "JPEG", 75));
+            picture.LoadFromFile(path);
+        } else {
+            picture.Assign(chart);
+        }
+        const std::vector<zelmora::TracedPoint> points =
+            zelmora::TraceCurve(PictureRgbSource(picture), row.click.x(), row.click.y());
+        ASSERT_FALSE(points.empty()) << row.name;
+        // One point every 10 columns along the whole curve, its caps included.
+        EXPECT_GE(points.front().column, From - 2) << row.name;
+        EXPECT_LE(points.front().column, From) << row.name;
+        EXPECT_GE(points.back().column, To - 10) << row.name;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].column - points[i - 1].column, 10) << row.name;
+        }
+        const TraceError error = ErrorAgainst(points, Drawn(row.traced));
+        std::cout << row.name << ": " << points.size() << " points, error mean " << error.mean
+                  << " px, max " << error.max << " px\n";
+        EXPECT_LE(error.mean, 0.25) << row.name;
+        EXPECT_LE(error.max, 0.75) << row.name;
+    }
+}
+
+TEST(CurveTraceChart, IsMoreAccurateThanFortyCarefulClicks) {
+    TPicture picture;
+    picture.Assign(MakeTraceChart({{Wave, From, To, Qt::red}}));
+    const TraceError traced = ErrorAgainst(
+        zelmora::TraceCurve(PictureRgbSource(picture), 200, int(Wave(200))), Drawn(Wave));
+    // A careful click hits the pixel the curve's centre passes through.
+    std::vector<zelmora::TracedPoint> clicks;
+    for (int i = 0; i < 40; ++i) {
+        const double column = std::round(From + i * (To - From) / 39);
+        clicks.push_back({column, std::round(Wave(column))});
+    }
+    const TraceError clicked = ErrorAgainst(clicks, Drawn(Wave));
+    std::cout << "40 clicks: error mean " << clicked.mean << " px, max " << clicked.max
+              << " px; trace: mean " << traced.mean << " px, max " << traced.max << " px\n";
+    EXPECT_LT(traced.mean, clicked.mean / 2);
+}
+
+} // namespace

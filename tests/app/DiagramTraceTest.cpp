@@ -1,0 +1,247 @@
+// Following a curve through the real window: Ctrl+click and Ctrl+Space on a chart, on linear and
+// logarithmic axes, the table rows it writes, its one undo step, and what it leaves alone.
+
+#include "app/TraceChart.h"
+#include "support/ModalLog.h"
+#include "support/WindowFixture.h"
+
+#include "support/ModalAnswer.h"
+#include "ui_Diagram.h"
+
+#include "PictureRgbSource.h"
+#include "core/Calibration.h"
+#include "core/NumberText.h"
+#include "platform/TPicture.h"
+
+#include <QLocale>
+#include <QMessageBox>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Wave(double c) {
+    return 180 + 90 * std::sin((c - 60) / 70);
+}
+constexpr double WaveFrom = 70;
+constexpr double WaveTo = 550;
+// The pen's square cap paints each end half the pen's width beyond it: columns past an end show
+// the end itself.
+double DrawnWave(double c) {
+    return Wave(std::clamp(c, WaveFrom, WaveTo));
+}
+const QPoint OnTheWave(300, int(std::lround(Wave(300))));
+const QPoint EmptySpot(85, 55); // inside the grid square at the top left, far from the curve
+
+double Number(const QString& text) {
+    return QString(text).replace(',', '.').toDouble();
+}
+
+// One axis: the scale values typed for the frame's two ends, and the kind.
+struct Scale {
+    const char* min;
+    const char* max;
+    bool log;
+
+    // How far value v lies from the minimum marker towards the maximum one, as a fraction.
+    double Fraction(double v) const {
+        const double a = Number(QString::fromLatin1(min));
+        const double b = Number(QString::fromLatin1(max));
+        return log ? std::log(v / a) / std::log(b / a) : (v - a) / (b - a);
+    }
+};
+
+using Texts = std::vector<std::string>;
+
+class DiagramTraceTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The cells are written with the locale's separator: a comma here.
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        WindowTest::TearDown();
+    }
+
+    void LoadWaveChart() {
+        const QString path = folder.filePath("wave.bmp");
+        ASSERT_TRUE(MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}}).save(path));
+        Load(path);
+    }
+    // Markers at the frame's corners; x runs along columns ChartLeft..ChartRight, y along rows
+    // ChartBottom..ChartTop.
+    void Calibrate(const Scale& x, const Scale& y) {
+        form().AxisSet->setChecked(true);
+        SetMarker("xMin", ChartLeft, 0);
+        SetMarker("xMax", ChartRight, 0);
+        SetMarker("yMin", 0, ChartBottom);
+        SetMarker("yMax", 0, ChartTop);
+        form().xmin->setText(x.min);
+        form().xmax->setText(x.max);
+        form().ymin->setText(y.min);
+        form().ymax->setText(y.max);
+        form().xAxisLog->setChecked(x.log);
+        form().yAxisLog->setChecked(y.log);
+        form().DataSet->setChecked(true);
+    }
+    void CtrlClick(QPoint at) { ClickView(at.x(), at.y(), Qt::LeftButton, Qt::ControlModifier); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        QTest::keyClick(form().PaintBox1, key, modifiers);
+    }
+    int Rows() { return form().DataGrid->RowCount(); }
+    // The data rows as "x;y" texts.
+    Texts Table() {
+        Texts cells;
+        for (int r = 1; r < Rows(); ++r) {
+            cells.push_back((Cell(0, r) + QLatin1Char(';') + Cell(1, r)).toStdString());
+        }
+        return cells;
+    }
+    // The texts the trace's points convert to, computed from core for the window's picture and
+    // calibration.
+    Texts TracedTexts(QPoint at) {
+        const zelmora::AxisKinds kinds{form().xAxisLog->isChecked(), form().yAxisLog->isChecked()};
+        Texts texts;
+        for (const zelmora::TracedPoint& p :
+             zelmora::TraceCurve(PictureRgbSource(*window->Picture()), at.x(), at.y())) {
+            float x = 0;
+            float y = 0;
+            EXPECT_TRUE(zelmora::FractionalPixelToValue(window->CalibrationRecord(), kinds,
+                                                        p.column, p.row, x, y));
+            texts.push_back(zelmora::FormatValue(x, ',') + ";" + zelmora::FormatValue(y, ','));
+        }
+        return texts;
+    }
+};
+
+TEST_F(DiagramTraceTest, CtrlClickWritesTheCurvesValuesOnLinearAndLogarithmicAxes) {
+    struct Axes {
+        const char* name;
+        Scale x;
+        Scale y;
+    };
+    const Axes rows[] = {
+        {"linear", {"0", "10", false}, {"0", "6", false}},
+        {"logarithmic", {"1", "100", true}, {"0,1", "1000", true}},
+    };
+    LoadWaveChart();
+    for (const Axes& row : rows) {
+        form().DataGrid->SetRowCount(2);
+        form().DataGrid->SetCells(0, 1, QString());
+        form().DataGrid->SetCells(1, 1, QString());
+        Calibrate(row.x, row.y);
+        CtrlClick(OnTheWave);
+        const Texts expected = TracedTexts(OnTheWave);
+        ASSERT_EQ(expected.size(), 49u) << row.name; // columns 69..549, every 10th
+        EXPECT_EQ(Table(), expected) << row.name;
+
+        // Back in picture pixels through the scales, each value pair lies on the drawn curve.
+        double sum = 0;
+        double worst = 0;
+        double lastColumn = -1;
+        for (int r = 1; r < Rows(); ++r) {
+            const double column =
+                ChartLeft + (ChartRight - ChartLeft) * row.x.Fraction(Number(Cell(0, r)));
+            const double pixelRow =
+                ChartBottom + (ChartTop - ChartBottom) * row.y.Fraction(Number(Cell(1, r)));
+            EXPECT_GT(column, lastColumn) << row.name << ", row " << r;
+            lastColumn = column;
+            const double off = std::abs(pixelRow - DrawnWave(column));
+            sum += off;
+            worst = std::max(worst, off);
+        }
+        EXPECT_LE(sum / (Rows() - 1), 0.25) << row.name;
+        EXPECT_LE(worst, 0.75) << row.name;
+    }
+}
+
+TEST_F(DiagramTraceTest, TheTraceFillsFreeRowsAsDataClicksWouldAndIsOneUndoStep) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    for (const int c : {100, 150, 200}) {
+        ClickView(c, 200);
+    }
+    form().DataGrid->SetCells(0, 2, QString()); // row 2 is free again, its y left behind
+    const Texts before = Table();
+    ASSERT_EQ(before.size(), 3u);
+
+    CtrlClick(OnTheWave);
+    const Texts traced = TracedTexts(OnTheWave);
+    Texts expected{before[0], traced[0], before[2]};
+    expected.insert(expected.end(), traced.begin() + 1, traced.end());
+    EXPECT_EQ(Table(), expected);
+    EXPECT_EQ(Rows(), 1 + 3 + 48);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Table(), before);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Table(), expected);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Table().size(), 2u) << "the step before the trace was the third click";
+}
+
+TEST_F(DiagramTraceTest, NothingToFollowShowsAMessageAndKeepsTheTable) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    ClickView(100, 200);
+    const Texts before = Table();
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        icon = box->icon();
+        box->accept();
+    });
+    CtrlClick(EmptySpot);
+    EXPECT_EQ(LastModalText(), "A kattintás helyén nincs követhető görbe.");
+    EXPECT_EQ(caption, window->windowTitle());
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(Table(), before);
+}
+
+TEST_F(DiagramTraceTest, CtrlClickWithoutAUsableCalibrationActsAsAPlainClick) {
+    LoadWaveChart();
+    // Scale entry: the marker dialog, and the click's column becomes the marker.
+    SetMarker("xMin", OnTheWave.x(), OnTheWave.y(), Qt::ControlModifier);
+    EXPECT_EQ(window->CalibrationRecord().xMinPixel, OnTheWave.x());
+    EXPECT_EQ(Table(), Texts{";"});
+    // Data entry with one marker missing: nothing at all.
+    SetMarker("xMax", ChartRight, 0);
+    SetMarker("yMin", 0, ChartBottom);
+    form().ymax->setText("6");
+    form().xmax->setText("10");
+    form().DataSet->setChecked(true);
+    ModalLog boxes;
+    CtrlClick(OnTheWave);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Table(), Texts{";"});
+}
+
+TEST_F(DiagramTraceTest, CtrlSpaceTracesAtTheKeyboardPointerWhileSpaceAndClicksAddOnePoint) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    ClickView(OnTheWave.x(), OnTheWave.y()); // a plain click on the curve: one point
+    ASSERT_EQ(Table().size(), 1u);
+    MoveOnView(OnTheWave.x(), OnTheWave.y());
+    Key(Qt::Key_Space);
+    ASSERT_EQ(Table().size(), 2u);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    const Texts table = Table();
+    ASSERT_GT(table.size(), 2u);
+    EXPECT_EQ(Texts(table.begin() + 2, table.end()), TracedTexts(OnTheWave));
+}
+
+} // namespace
