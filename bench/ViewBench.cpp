@@ -1,93 +1,54 @@
-// The main window's paints and its start-up: the magnifier with a small and a large picture (its
-// cost must not grow with the picture), a full repaint of the view, the time from process start
-// to the first paint, and the peak memory of a window that has loaded a 6000 x 4000 JPEG.
+// The main window's paints and its start-up, on a private X server (the offscreen platform only
+// where Xvfb cannot be started; the label says which). Each repaint is painted, flushed and waited
+// for until the X server has handled it. The magnifier with a small and a large picture (its cost
+// must not grow with the picture); the visible part of the scrolled view over a 6000 x 4000
+// picture, the repaint a user waits for; the whole 24 MP paint box rendered into an image, for
+// comparison only; the time from process start until the first frame of the window is on the
+// server.
+//
+//   ViewBench [--benchmark_filter=... ...]
+//   ViewBench --first-frame   (the child the start-up figure comes from)
 
 #include "Diagram.h"
 
+#include "platform/TScrollView.h"
+#include "support/BenchPictures.h"
+#include "support/ChildRun.h"
+#include "support/PrivateDisplay.h"
+#include "support/RealWindow.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QImage>
-#include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-long long MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
+// Shows the window, waits for its first frame and drops the picture file on it.
+void ShowWithPicture(TDiagramForm& window, int width, int height) {
+    ShowAndWaitForFirstFrame(window);
+    window.FormDropFile(QString::fromStdString(ChartFile(ChartFormat::ColourJpeg, width, height)));
+    QCoreApplication::processEvents();
 }
 
-// A synthetic chart: grid lines and a curve on white.
-QImage MakeChart(int width, int height) {
-    QImage chart(width, height, QImage::Format_RGB888);
-    chart.fill(Qt::white);
-    QPainter painter(&chart);
-    painter.setPen(QColor(180, 180, 180));
-    for (int x = 0; x < width; x += 50) {
-        painter.drawLine(x, 0, x, height);
-    }
-    for (int y = 0; y < height; y += 50) {
-        painter.drawLine(0, y, width, y);
-    }
-    painter.setPen(QPen(Qt::blue, 3));
-    for (int x = 1; x < width; ++x) {
-        painter.drawLine(x - 1, height / 2 + int(height / 3.0 * std::sin((x - 1) / 300.0)), x,
-                         height / 2 + int(height / 3.0 * std::sin(x / 300.0)));
-    }
-    return chart;
-}
-
-QString ChartFile(const QTemporaryDir& folder, int width, int height) {
-    const QString path = folder.filePath(QStringLiteral("chart-%1x%2.jpg").arg(width).arg(height));
-    if (!QFile::exists(path)) {
-        MakeChart(width, height).save(path, "JPEG", 90);
-    }
-    return path;
-}
-
-QTemporaryDir& Folder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-// Loads path into the window through its real open dialog.
-void LoadThroughDialog(TDiagramForm& window, const QString& path) {
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&timer, path] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            timer.stop();
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
-    timer.start(1);
-    window.LoadButtonClick();
-}
-
+// A pointer move over the view and the magnifier's repaint that follows it.
 void MagnifierRepaint(benchmark::State& state, int width, int height) {
     TDiagramForm window;
-    window.show();
-    LoadThroughDialog(window, ChartFile(Folder(), width, height));
+    ShowWithPicture(window, width, height);
     QWidget* magnifier = window.Form().MagniGlass;
-    QImage target(magnifier->size(), QImage::Format_RGB32);
-    window.PaintBox1MouseMove(width / 2, height / 2);
+    int step = 0;
     for (auto _ : state) {
-        magnifier->render(&target);
-        benchmark::DoNotOptimize(target.bits());
+        window.PaintBox1MouseMove(width / 2 + step % 2, height / 2);
+        magnifier->repaint();
+        SyncWithServer();
+        ++step;
     }
+    state.SetLabel(PlatformLabel());
 }
 
 void BM_MagnifierRepaint_1000x700(benchmark::State& state) {
@@ -97,107 +58,74 @@ void BM_MagnifierRepaint_6000x4000(benchmark::State& state) {
     MagnifierRepaint(state, 6000, 4000);
 }
 
+// The view scrolled into the middle of the picture and repainted as an expose would: every pixel
+// of the visible part.
 void BM_ViewRepaint_6000x4000(benchmark::State& state) {
     TDiagramForm window;
-    window.show();
-    LoadThroughDialog(window, ChartFile(Folder(), 6000, 4000));
-    QWidget* view = window.Form().PaintBox1;
-    QImage target(view->size(), QImage::Format_RGB32);
+    ShowWithPicture(window, 6000, 4000);
+    TScrollView* view = window.Form().ScrollBox1;
+    view->SetPosition(QPoint(2500, 1700));
+    QCoreApplication::processEvents();
+    QWidget* viewport = view->viewport();
     for (auto _ : state) {
-        view->render(&target);
-        benchmark::DoNotOptimize(target.bits());
+        window.Form().PaintBox1->repaint();
+        SyncWithServer();
     }
+    state.SetLabel(PlatformLabel());
+    state.counters["visible_px"] = double(viewport->width()) * viewport->height();
 }
 
-// Runs this program again in one of its child modes and reads the figure it prints.
-double RunChild(const QStringList& arguments) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(60000);
-    return child.readAllStandardOutput().trimmed().toDouble();
+// Not what a user waits for: the whole paint box, picture and all, rendered into an image.
+void BM_ViewFullRender_6000x4000(benchmark::State& state) {
+    TDiagramForm window;
+    ShowWithPicture(window, 6000, 4000);
+    QWidget* paintBox = window.Form().PaintBox1;
+    QImage target(paintBox->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        paintBox->render(&target);
+        benchmark::DoNotOptimize(target.bits());
+    }
+    state.SetLabel("whole 6000 x 4000 paint box into an image");
 }
 
 void BM_StartToFirstPaint(benchmark::State& state) {
-    double totalMs = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
         const long long started = MonotonicNs();
-        const double paintedAt = RunChild({QStringLiteral("--first-paint")});
-        const double ms = (paintedAt - double(started)) / 1e6;
-        totalMs += ms;
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["ms"] = totalMs / double(state.iterations());
-}
-
-void BM_PeakMemoryWithLargeJpeg(benchmark::State& state) {
-    const QString path = ChartFile(Folder(), 6000, 4000);
-    double peakMiB = 0;
-    for (auto _ : state) {
-        peakMiB = RunChild({QStringLiteral("--peak-memory"), path});
-    }
-    state.counters["peak_MiB"] = peakMiB;
-}
-
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
+        const long long shown = std::atoll(RunSelf({"--first-frame"}).c_str());
+        if (shown <= started) {
+            state.SkipWithError("the child process failed");
+            break;
         }
+        ms.push_back(double(shown - started) / 1e6);
+        state.SetIterationTime(ms.back() / 1000);
     }
-    return -1;
+    state.SetLabel(PlatformLabel());
+    state.counters["median_ms"] = Median(ms);
 }
 
-// Child: prints the monotonic time of the main window's first paint of the picture view.
-int FirstPaintChild(int argc, char** argv) {
+// Child: prints the monotonic time at which the window's first frame is on the X server.
+int FirstFrameChild(int argc, char** argv) {
     QApplication application(argc, argv);
     TDiagramForm window;
-    struct FirstPaint : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                std::printf("%lld\n", MonotonicNs());
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                removeEventFilter(this);
-            }
-            return false;
-        }
-    } filter;
-    window.Form().PaintBox1->installEventFilter(&filter);
-    window.show();
-    return QApplication::exec();
-}
-
-// Child: opens the window, loads the picture, paints it, and prints the peak resident MiB.
-int PeakMemoryChild(int argc, char** argv, const QString& path) {
-    QApplication application(argc, argv);
-    TDiagramForm window;
-    window.show();
-    LoadThroughDialog(window, path);
-    window.repaint();
-    std::printf("%.1f\n", double(PeakResidentKiB()) / 1024.0);
+    ShowAndWaitForFirstFrame(window);
+    std::printf("%lld\n", MonotonicNs());
     return 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_MagnifierRepaint_1000x700);
-BENCHMARK(BM_MagnifierRepaint_6000x4000);
-BENCHMARK(BM_ViewRepaint_6000x4000);
-BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakMemoryWithLargeJpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MagnifierRepaint_1000x700)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MagnifierRepaint_6000x4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewRepaint_6000x4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewFullRender_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--first-paint") == 0) {
-        return FirstPaintChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--first-frame") == 0) {
+        return FirstFrameChild(argc, argv);
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
-        return PeakMemoryChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UsePrivateDisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs this benchmark program again with the arguments and returns what it printed on standard
+// output; empty if it could not be started. The child inherits the environment, so a private
+// display started before is the child's display too.
+std::string RunSelf(const std::vector<std::string>& arguments);
+
+// CLOCK_MONOTONIC, which every process on the machine shares, in nanoseconds.
+long long MonotonicNs();
+
+// The peak resident size of this process so far (VmHWM), in KiB; -1 where it cannot be read.
+long PeakResidentKiB();
+
+// The middle value; the mean of the two middle values for an even count; 0 for none.
+double Median(std::vector<double> values);
