@@ -7,8 +7,26 @@
 #include <algorithm>
 #include <cmath>
 
-TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
+namespace {
+
+// The region of the picture as an RGB888 image of its own.
+QImage RgbOf(const TPicture& picture, const QRect& region) {
+    QImage rgb(region.size(), QImage::Format_RGB888);
+    picture.ReadRgb(region, rgb.bits(), rgb.bytesPerLine());
+    return rgb;
+}
+
+} // namespace
+
+TCanvas::TCanvas(QPainter& painter)
+    : TCanvas(painter, QRect(0, 0, painter.device()->width(), painter.device()->height())) {}
+
+TCanvas::TCanvas(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QRect TCanvas::PaintedArea() const {
+    return painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & area_ : area_;
 }
 
 QPen TCanvas::CurrentPen() const {
@@ -36,10 +54,11 @@ void TCanvas::SetClipRect(const TRect& rect) {
 }
 
 void TCanvas::Draw(int x, int y, const TPicture& picture) {
-    if (picture.Empty()) {
+    const QRect shown = QRect(x, y, picture.Width(), picture.Height()) & PaintedArea();
+    if (picture.Empty() || shown.isEmpty()) {
         return;
     }
-    painter_.drawImage(QPoint(x, y), picture.Image());
+    painter_.drawImage(shown.topLeft(), RgbOf(picture, shown.translated(-x, -y)));
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
@@ -48,11 +67,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
     if (picture.Empty() || targetWidth <= 0 || targetHeight <= 0) {
         return;
     }
-    const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
-    const QRect visible =
-        painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & device : device;
     const QRect target(rect.Left, rect.Top, targetWidth, targetHeight);
-    const QRect shown = target & visible;
+    const QRect shown = target & PaintedArea();
     if (shown.isEmpty()) {
         return;
     }
@@ -68,12 +84,12 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
     if (sourceRight <= sourceLeft || sourceBottom <= sourceTop) {
         return;
     }
-    const QRectF source(sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop);
+    const QRect source(sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop);
     const QRectF destination(rect.Left + sourceLeft * scaleX, rect.Top + sourceTop * scaleY,
                              source.width() * scaleX, source.height() * scaleY);
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_.drawImage(destination, picture.Image(), source);
+    painter_.drawImage(destination, RgbOf(picture, source));
     painter_.restore();
 }
 

@@ -177,7 +177,7 @@ QImage LoadWithQt(const QString& fileName, const QString& suffix, qint64 fileSiz
 } // namespace
 
 void TPicture::LoadFromFile(const QString& fileName) {
-    image_ = QImage(); // the old picture goes first: no moment with two
+    pixels_ = PixelStore(); // the old picture goes first: no moment with two
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().toLower();
     if (suffix.isEmpty()) {
@@ -198,11 +198,11 @@ void TPicture::LoadFromFile(const QString& fileName) {
     if (info.size() == 0) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
-    image_ = jpeg ? LoadJpeg(fileName) : LoadWithQt(fileName, suffix, info.size());
+    pixels_ = PixelStore(jpeg ? LoadJpeg(fileName) : LoadWithQt(fileName, suffix, info.size()));
 }
 
 void TPicture::Assign(QImage image) {
-    image_ = std::move(image);
+    pixels_ = PixelStore(std::move(image));
 }
 
 QStringList TPicture::LoadablePatterns() {

@@ -62,13 +62,40 @@ TEST(TCanvas, EllipsesAreTheSameDotWhereverTheyAreDrawn) {
     EXPECT_FALSE(Black(image, 5, 10)); // the bottom edge is outside the box
 }
 
-TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
-    QImage source(4, 4, QImage::Format_RGB888);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
+QImage Gradient(int width, int height) {
+    QImage source(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             source.setPixelColor(x, y, QColor(60 * x, 60 * y, 0));
         }
     }
+    return source;
+}
+
+TEST(TCanvas, DrawPaintsThePictureOnlyInsideThePaintedArea) {
+    const QImage source = Gradient(4, 4);
+    TPicture picture;
+    picture.Assign(source);
+    QImage image = Blank(8, 8);
+    const QRect area(2, 3, 4, 4);
+    {
+        QPainter painter(&image);
+        TCanvas canvas(painter, area);
+        canvas.Draw(1, 2, picture);
+    }
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool onPicture = x >= 1 && x < 5 && y >= 2 && y < 6;
+            const QColor expected = onPicture && area.contains(x, y)
+                                        ? source.pixelColor(x - 1, y - 2)
+                                        : QColor(Qt::white);
+            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
+    const QImage source = Gradient(4, 4);
     TPicture picture;
     picture.Assign(source);
     QImage image = Blank(6, 6);

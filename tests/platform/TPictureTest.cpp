@@ -47,23 +47,28 @@ struct GoodCase {
     const char* file;
     const std::vector<Pixel>* pixels;
     int tolerance; // per channel; JPEG rounding and chroma subsampling
-    bool jpeg;     // decoded by libjpeg into RGB888
 };
 
 const GoodCase kGood[] = {
-    {"chart.bmp", &kChart, 0, false},         {"top-down.bmp", &kChart, 0, false},
-    {"palette1.bmp", &kTwoColours, 0, false}, {"palette4.bmp", &kChart, 0, false},
-    {"palette8.bmp", &kChart, 0, false},      {"rle4.bmp", &kChart, 0, false},
-    {"rle8.bmp", &kChart, 0, false},          {"chart.png", &kChart, 0, false},
-    {"chart.gif", &kChart, 0, false},         {"chart.jpg", &kCells, 6, true},
-    {"progressive.jpg", &kCells, 6, true},    {"grey.jpg", &kGreyCells, 6, true},
-    {"cmyk.jpg", &kCells, 6, true},           {"ycck.jpg", &kCells, 6, true},
-    {"no-eoi.jpg", &kCells, 6, true},
+    {"chart.bmp", &kChart, 0},         {"top-down.bmp", &kChart, 0},
+    {"palette1.bmp", &kTwoColours, 0}, {"palette4.bmp", &kChart, 0},
+    {"palette8.bmp", &kChart, 0},      {"rle4.bmp", &kChart, 0},
+    {"rle8.bmp", &kChart, 0},          {"chart.png", &kChart, 0},
+    {"chart.gif", &kChart, 0},         {"chart.jpg", &kCells, 6},
+    {"progressive.jpg", &kCells, 6},   {"grey.jpg", &kGreyCells, 6},
+    {"cmyk.jpg", &kCells, 6},          {"ycck.jpg", &kCells, 6},
+    {"no-eoi.jpg", &kCells, 6},
 };
+
+QRgb PixelAt(const TPicture& picture, int x, int y) {
+    uchar rgb[3];
+    picture.ReadRgb(QRect(x, y, 1, 1), rgb, 3);
+    return qRgb(rgb[0], rgb[1], rgb[2]);
+}
 
 void ExpectPixels(const TPicture& picture, const std::vector<Pixel>& pixels, int tolerance) {
     for (const Pixel& p : pixels) {
-        const QRgb got = picture.Image().pixel(p.x, p.y);
+        const QRgb got = PixelAt(picture, p.x, p.y);
         SCOPED_TRACE(testing::Message() << "pixel (" << p.x << ", " << p.y << ") = " << std::hex
                                         << got << ", expected " << p.colour);
         EXPECT_LE(std::abs(qRed(got) - qRed(p.colour)), tolerance);
@@ -80,9 +85,6 @@ TEST(TPicture, LoadsEveryKindOfGoodPicture) {
         EXPECT_FALSE(picture.Empty());
         EXPECT_EQ(picture.Width(), 48);
         EXPECT_EQ(picture.Height(), 32);
-        if (c.jpeg) {
-            EXPECT_EQ(picture.Image().format(), QImage::Format_RGB888);
-        }
         ExpectPixels(picture, *c.pixels, c.tolerance);
     }
 }
