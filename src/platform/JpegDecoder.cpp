@@ -141,9 +141,17 @@ bool JpegDecoder::ReadHeader() {
         jpeg_create_decompress(&s.info);
         jpeg_stdio_src(&s.info, s.file);
         jpeg_read_header(&s.info, TRUE);
-        const bool cmyk =
-            s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
-        s.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        switch (s.info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            s.info.out_color_space = JCS_GRAYSCALE;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            s.info.out_color_space = JCS_CMYK;
+            break;
+        default:
+            s.info.out_color_space = JCS_RGB;
+        }
         jpeg_calc_output_dimensions(&s.info);
     });
     if (!ok) {
@@ -160,11 +168,12 @@ int JpegDecoder::Height() const {
     return int(state_->info.output_height);
 }
 
-QImage JpegDecoder::Decode() {
+PixelStore JpegDecoder::Decode() {
     State& s = *state_;
-    QImage image(Width(), Height(), QImage::Format_RGB888);
+    const bool grey = s.info.out_color_space == JCS_GRAYSCALE;
+    QImage image(Width(), Height(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (image.isNull()) {
-        failure_ = QStringLiteral("nincs elég memória a kép tárolásához");
+        failure_ = PixelStore::NoMemoryReason();
         return {};
     }
     const bool cmyk = s.info.out_color_space == JCS_CMYK;
@@ -200,5 +209,5 @@ QImage JpegDecoder::Decode() {
         failure_ = Reason(s.error);
         return {};
     }
-    return image;
+    return PixelStore(std::move(image));
 }

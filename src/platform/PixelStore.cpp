@@ -1,16 +1,149 @@
 #include "platform/PixelStore.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <array>
 #include <cstring>
 
-PixelStore::PixelStore(QImage image) : image_(std::move(image)) {}
+namespace {
+
+bool IsPalette(QImage::Format format) {
+    return format == QImage::Format_Indexed8 || format == QImage::Format_Mono ||
+           format == QImage::Format_MonoLSB;
+}
+
+int PaletteSize(QImage::Format format) {
+    return format == QImage::Format_Indexed8 ? 256 : 2;
+}
+
+// The colour every possible index shows on the white view, read from Qt's own drawing of an image
+// that holds each index once: entries that are not opaque come out over white, and indexes past
+// the end of the palette as Qt draws them.
+QList<QRgb> ShownPalette(const QImage& image) {
+    const int size = PaletteSize(image.format());
+    QImage indexes(size, 1, image.format());
+    indexes.setColorTable(image.colorTable());
+    uchar* bits = indexes.scanLine(0);
+    if (image.format() == QImage::Format_Indexed8) {
+        for (int i = 0; i < size; ++i) {
+            bits[i] = uchar(i);
+        }
+    } else {
+        bits[0] = image.format() == QImage::Format_Mono ? 0x40 : 0x02; // pixel 0 is 0, pixel 1 is 1
+    }
+    QImage shown(size, 1, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, indexes);
+    QList<QRgb> palette;
+    for (int i = 0; i < size; ++i) {
+        palette.append(shown.pixel(i, 0));
+    }
+    return palette;
+}
+
+bool IsOpaqueAndComplete(const QImage& image) {
+    const QList<QRgb> palette = image.colorTable();
+    return palette.size() == PaletteSize(image.format()) &&
+           std::all_of(palette.begin(), palette.end(), [](QRgb c) { return qAlpha(c) == 255; });
+}
+
+// An image with alpha drawn over white, a band of rows at a time, through the same painter and
+// the same RGB32 target as the view's, so that every blended pixel is the one the view showed.
+QImage OverWhite(const QImage& image) {
+    constexpr int kBandRows = 64;
+    QImage rgb(image.size(), QImage::Format_RGB888);
+    if (rgb.isNull()) {
+        return {};
+    }
+    QImage band(image.width(), kBandRows, QImage::Format_RGB32);
+    for (int top = 0; top < image.height(); top += kBandRows) {
+        const int rows = std::min(kBandRows, image.height() - top);
+        band.fill(Qt::white);
+        QPainter(&band).drawImage(QPoint(0, 0), image, QRect(0, top, image.width(), rows));
+        for (int y = 0; y < rows; ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+            uchar* to = rgb.scanLine(top + y);
+            for (int x = 0; x < image.width(); ++x, to += 3) {
+                to[0] = uchar(qRed(from[x]));
+                to[1] = uchar(qGreen(from[x]));
+                to[2] = uchar(qBlue(from[x]));
+            }
+        }
+    }
+    return rgb;
+}
+
+QImage Compact(QImage image) {
+    const QImage::Format format = image.format();
+    if (image.isNull() || format == QImage::Format_RGB888 || format == QImage::Format_Grayscale8) {
+        return image;
+    }
+    if (IsPalette(format)) {
+        if (!IsOpaqueAndComplete(image)) {
+            image.setColorTable(ShownPalette(image));
+        }
+        return image;
+    }
+    if (image.hasAlphaChannel()) {
+        return OverWhite(image);
+    }
+    return std::move(image).convertToFormat(QImage::Format_RGB888);
+}
+
+// The palette as RGB triples, index by index.
+std::array<uchar, 3 * 256> Triples(const QImage& image) {
+    std::array<uchar, 3 * 256> triples{};
+    const QList<QRgb> palette = image.colorTable();
+    for (qsizetype i = 0; i < palette.size(); ++i) {
+        triples[std::size_t(3 * i)] = uchar(qRed(palette[i]));
+        triples[std::size_t(3 * i + 1)] = uchar(qGreen(palette[i]));
+        triples[std::size_t(3 * i + 2)] = uchar(qBlue(palette[i]));
+    }
+    return triples;
+}
+
+} // namespace
+
+PixelStore::PixelStore(QImage image) : image_(Compact(std::move(image))) {}
+
+QString PixelStore::NoMemoryReason() {
+    return QStringLiteral("nincs elég memória a kép tárolásához");
+}
 
 void PixelStore::ReadRgb(const QRect& region, uchar* rgb, qsizetype stride) const {
-    const QImage part = image_.format() == QImage::Format_RGB888
-                            ? image_
-                            : image_.copy(region).convertToFormat(QImage::Format_RGB888);
-    const QPoint from = image_.format() == QImage::Format_RGB888 ? region.topLeft() : QPoint();
+    const int left = region.x();
+    const int width = region.width();
+    const QImage::Format format = image_.format();
+    const std::array<uchar, 3 * 256> triples =
+        IsPalette(format) ? Triples(image_) : std::array<uchar, 3 * 256>{};
     for (int y = 0; y < region.height(); ++y) {
-        std::memcpy(rgb + stride * y, part.constScanLine(from.y() + y) + 3 * from.x(),
-                    std::size_t(region.width()) * 3);
+        const uchar* from = image_.constScanLine(region.y() + y);
+        uchar* to = rgb + stride * y;
+        switch (format) {
+        case QImage::Format_RGB888:
+            std::memcpy(to, from + 3 * left, std::size_t(width) * 3);
+            break;
+        case QImage::Format_Grayscale8:
+            for (int x = 0; x < width; ++x, to += 3) {
+                to[0] = to[1] = to[2] = from[left + x];
+            }
+            break;
+        case QImage::Format_Indexed8:
+            for (int x = left; x < left + width; ++x, to += 3) {
+                std::memcpy(to, &triples[std::size_t(3 * from[x])], 3);
+            }
+            break;
+        case QImage::Format_Mono: // the first pixel in the highest bit
+            for (int x = left; x < left + width; ++x, to += 3) {
+                std::memcpy(to, &triples[std::size_t(3 * ((from[x >> 3] >> (7 - (x & 7))) & 1))],
+                            3);
+            }
+            break;
+        default: // Format_MonoLSB: the first pixel in the lowest bit
+            for (int x = left; x < left + width; ++x, to += 3) {
+                std::memcpy(to, &triples[std::size_t(3 * ((from[x >> 3] >> (x & 7)) & 1))], 3);
+            }
+            break;
+        }
     }
 }

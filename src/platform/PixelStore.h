@@ -2,17 +2,31 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
-// The pixels of one picture, and the one way to read them: the RGB888 rows of any region. The
-// form they are held in is this class's own business.
+// The pixels of one picture in the most compact form that shows them exactly as the view did when
+// it drew the decoded image over its white background, and the one way to read them: the RGB888
+// rows of any region. The form is this class's own business: 1-bit and 8-bit palette pictures
+// keep their indexes and their palette, 8-bit grey pictures one byte a pixel, and everything else
+// RGB888.
 class PixelStore {
 public:
     PixelStore() = default;
+    // Takes the image in whatever form a decoder produced it; those above are kept as they are,
+    // without a copy. Others are converted: opaque ones to RGB888, in place where Qt can; ones
+    // with alpha over white, as the view drew them. Palette colours that are not opaque are put
+    // over white in the palette.
     explicit PixelStore(QImage image);
+
+    // Why a store is empty after it was given a picture: there was no memory for its pixels. The
+    // phrase the load errors use.
+    static QString NoMemoryReason();
 
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
     bool Empty() const { return image_.isNull(); }
+    // The memory the pixels take.
+    qsizetype HeldBytes() const { return image_.sizeInBytes(); }
 
     // Writes the region's pixels, 3 bytes each (red, green, blue), row after row with `stride`
     // bytes from the start of one row to the next. The region must lie inside the picture.

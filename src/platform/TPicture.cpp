@@ -69,18 +69,18 @@ std::FILE* OpenForReading(const QString& fileName) {
     return file;
 }
 
-QImage LoadJpeg(const QString& fileName) {
+PixelStore LoadJpeg(const QString& fileName) {
     const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
     JpegDecoder decoder(file.get());
     if (!decoder.ReadHeader()) {
         Refuse(fileName, decoder.Failure());
     }
     RefuseIfTooLarge(fileName, decoder.Width(), decoder.Height());
-    QImage image = decoder.Decode();
-    if (image.isNull()) {
+    PixelStore pixels = decoder.Decode();
+    if (pixels.Empty()) {
         Refuse(fileName, decoder.Failure());
     }
-    return image;
+    return pixels;
 }
 
 // Qt's BMP reader stops quietly where a pixel array ends early and leaves the missing rows
@@ -154,7 +154,7 @@ QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
     }
 }
 
-QImage LoadWithQt(const QString& fileName, const QString& suffix, qint64 fileSize) {
+PixelStore LoadWithQt(const QString& fileName, const QString& suffix, qint64 fileSize) {
     if (suffix == QLatin1String("bmp")) {
         CheckBmpHeader(fileName, fileSize);
     }
@@ -171,7 +171,11 @@ QImage LoadWithQt(const QString& fileName, const QString& suffix, qint64 fileSiz
     }
     // For a reader that cannot tell the size before decoding, the same rule applies afterwards.
     RefuseIfTooLarge(fileName, image.width(), image.height());
-    return image;
+    PixelStore pixels(std::move(image));
+    if (pixels.Empty()) {
+        Refuse(fileName, PixelStore::NoMemoryReason());
+    }
+    return pixels;
 }
 
 } // namespace
@@ -198,7 +202,7 @@ void TPicture::LoadFromFile(const QString& fileName) {
     if (info.size() == 0) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
-    pixels_ = PixelStore(jpeg ? LoadJpeg(fileName) : LoadWithQt(fileName, suffix, info.size()));
+    pixels_ = jpeg ? LoadJpeg(fileName) : LoadWithQt(fileName, suffix, info.size());
 }
 
 void TPicture::Assign(QImage image) {

@@ -25,6 +25,9 @@ public:
     void ReadRgb(const QRect& region, uchar* rgb, qsizetype stride) const {
         pixels_.ReadRgb(region, rgb, stride);
     }
+    // The memory the pixels take: a palette or grey picture one byte a pixel (a two-colour one an
+    // eighth), anything else three.
+    qsizetype HeldBytes() const { return pixels_.HeldBytes(); }
 
     // The file patterns LoadFromFile accepts ("*.bmp", "*.jpg", ...), sorted, for a file dialog.
     static QStringList LoadablePatterns();

@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -46,18 +47,31 @@ const std::vector<Pixel> kTwoColours = {
 struct GoodCase {
     const char* file;
     const std::vector<Pixel>* pixels;
-    int tolerance; // per channel; JPEG rounding and chroma subsampling
+    int tolerance;  // per channel; JPEG rounding and chroma subsampling
+    qsizetype held; // bytes the 48 x 32 pixels take in the form they are kept in
 };
 
+// Rows of whole 32-bit words: two colours 8 bytes a row, a palette or grey 48, RGB888 144.
+constexpr qsizetype kTwoColourBytes = 8 * 32;
+constexpr qsizetype kByteBytes = 48 * 32;
+constexpr qsizetype kRgbBytes = 144 * 32;
+
 const GoodCase kGood[] = {
-    {"chart.bmp", &kChart, 0},         {"top-down.bmp", &kChart, 0},
-    {"palette1.bmp", &kTwoColours, 0}, {"palette4.bmp", &kChart, 0},
-    {"palette8.bmp", &kChart, 0},      {"rle4.bmp", &kChart, 0},
-    {"rle8.bmp", &kChart, 0},          {"chart.png", &kChart, 0},
-    {"chart.gif", &kChart, 0},         {"chart.jpg", &kCells, 6},
-    {"progressive.jpg", &kCells, 6},   {"grey.jpg", &kGreyCells, 6},
-    {"cmyk.jpg", &kCells, 6},          {"ycck.jpg", &kCells, 6},
-    {"no-eoi.jpg", &kCells, 6},
+    {"chart.bmp", &kChart, 0, kRgbBytes},
+    {"top-down.bmp", &kChart, 0, kRgbBytes},
+    {"palette1.bmp", &kTwoColours, 0, kTwoColourBytes},
+    {"palette4.bmp", &kChart, 0, kByteBytes},
+    {"palette8.bmp", &kChart, 0, kByteBytes},
+    {"rle4.bmp", &kChart, 0, kByteBytes},
+    {"rle8.bmp", &kChart, 0, kByteBytes},
+    {"chart.png", &kChart, 0, kRgbBytes},
+    {"chart.gif", &kChart, 0, kRgbBytes}, // Qt decodes GIF into 32-bit pixels
+    {"chart.jpg", &kCells, 6, kRgbBytes},
+    {"progressive.jpg", &kCells, 6, kRgbBytes},
+    {"grey.jpg", &kGreyCells, 6, kByteBytes},
+    {"cmyk.jpg", &kCells, 6, kRgbBytes},
+    {"ycck.jpg", &kCells, 6, kRgbBytes},
+    {"no-eoi.jpg", &kCells, 6, kRgbBytes},
 };
 
 QRgb PixelAt(const TPicture& picture, int x, int y) {
@@ -85,7 +99,41 @@ TEST(TPicture, LoadsEveryKindOfGoodPicture) {
         EXPECT_FALSE(picture.Empty());
         EXPECT_EQ(picture.Width(), 48);
         EXPECT_EQ(picture.Height(), 32);
+        EXPECT_EQ(picture.HeldBytes(), c.held);
         ExpectPixels(picture, *c.pixels, c.tolerance);
+    }
+}
+
+// What the view showed when it drew the decoded image over its white background.
+QImage OnWhite(const QImage& image) {
+    QImage shown(image.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, image);
+    return shown;
+}
+
+TEST(TPicture, TranslucentPicturesShowAsTheyDidOverTheWhiteView) {
+    QImage translucent(5, 3, QImage::Format_ARGB32);
+    QImage paletted(5, 3, QImage::Format_Indexed8);
+    paletted.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 100), qRgba(0, 0, 0, 0)});
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            translucent.setPixel(x, y, qRgba(40 * x, 200, 60 * y, 50 * x + 20));
+            paletted.setPixel(x, y, uint((x + y) % 3));
+        }
+    }
+    QTemporaryDir dir;
+    for (const QImage& image : {translucent, paletted}) {
+        const QString path = dir.filePath(QStringLiteral("translucent.png"));
+        ASSERT_TRUE(image.save(path));
+        TPicture picture;
+        picture.LoadFromFile(path);
+        const QImage expected = OnWhite(image);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                EXPECT_EQ(PixelAt(picture, x, y), expected.pixel(x, y)) << x << "," << y;
+            }
+        }
     }
 }
 
