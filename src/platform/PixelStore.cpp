@@ -2,8 +2,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace {
 
@@ -90,18 +88,6 @@ QImage Compact(QImage image) {
     return std::move(image).convertToFormat(QImage::Format_RGB888);
 }
 
-// The palette as RGB triples, index by index.
-std::array<uchar, 3 * 256> Triples(const QImage& image) {
-    std::array<uchar, 3 * 256> triples{};
-    const QList<QRgb> palette = image.colorTable();
-    for (qsizetype i = 0; i < palette.size(); ++i) {
-        triples[std::size_t(3 * i)] = uchar(qRed(palette[i]));
-        triples[std::size_t(3 * i + 1)] = uchar(qGreen(palette[i]));
-        triples[std::size_t(3 * i + 2)] = uchar(qBlue(palette[i]));
-    }
-    return triples;
-}
-
 } // namespace
 
 PixelStore::PixelStore(QImage image) : image_(Compact(std::move(image))) {}
@@ -110,40 +96,48 @@ QString PixelStore::NoMemoryReason() {
     return QStringLiteral("nincs elég memória a kép tárolásához");
 }
 
-void PixelStore::ReadRgb(const QRect& region, uchar* rgb, qsizetype stride) const {
+QImage PixelStore::ReadRgb(const QRect& region) const {
     const int left = region.x();
     const int width = region.width();
     const QImage::Format format = image_.format();
-    const std::array<uchar, 3 * 256> triples =
-        IsPalette(format) ? Triples(image_) : std::array<uchar, 3 * 256>{};
+    if (format == QImage::Format_RGB888) {
+        // A window on the region without a copy, converted by Qt's own (vectorised) routine.
+        const QImage part(image_.constScanLine(region.y()) + 3 * left, width, region.height(),
+                          image_.bytesPerLine(), format);
+        return part.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage rgb(region.size(), QImage::Format_RGB32);
+    if (rgb.isNull()) {
+        return rgb;
+    }
+    const QList<QRgb> palette = image_.colorTable();
     for (int y = 0; y < region.height(); ++y) {
         const uchar* from = image_.constScanLine(region.y() + y);
-        uchar* to = rgb + stride * y;
+        auto* to = reinterpret_cast<QRgb*>(rgb.scanLine(y));
         switch (format) {
-        case QImage::Format_RGB888:
-            std::memcpy(to, from + 3 * left, std::size_t(width) * 3);
-            break;
         case QImage::Format_Grayscale8:
-            for (int x = 0; x < width; ++x, to += 3) {
-                to[0] = to[1] = to[2] = from[left + x];
+            for (int x = 0; x < width; ++x) {
+                to[x] = 0xff000000u | 0x010101u * from[left + x];
             }
             break;
         case QImage::Format_Indexed8:
-            for (int x = left; x < left + width; ++x, to += 3) {
-                std::memcpy(to, &triples[std::size_t(3 * from[x])], 3);
+            for (int x = 0; x < width; ++x) {
+                to[x] = palette[from[left + x]];
             }
             break;
         case QImage::Format_Mono: // the first pixel in the highest bit
-            for (int x = left; x < left + width; ++x, to += 3) {
-                std::memcpy(to, &triples[std::size_t(3 * ((from[x >> 3] >> (7 - (x & 7))) & 1))],
-                            3);
+            for (int x = 0; x < width; ++x) {
+                const int at = left + x;
+                to[x] = palette[(from[at >> 3] >> (7 - (at & 7))) & 1];
             }
             break;
         default: // Format_MonoLSB: the first pixel in the lowest bit
-            for (int x = left; x < left + width; ++x, to += 3) {
-                std::memcpy(to, &triples[std::size_t(3 * ((from[x >> 3] >> (x & 7)) & 1))], 3);
+            for (int x = 0; x < width; ++x) {
+                const int at = left + x;
+                to[x] = palette[(from[at >> 3] >> (at & 7)) & 1];
             }
             break;
         }
     }
+    return rgb;
 }

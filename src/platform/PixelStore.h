@@ -5,10 +5,10 @@
 #include <QString>
 
 // The pixels of one picture in the most compact form that shows them exactly as the view did when
-// it drew the decoded image over its white background, and the one way to read them: the RGB888
-// rows of any region. The form is this class's own business: 1-bit and 8-bit palette pictures
-// keep their indexes and their palette, 8-bit grey pictures one byte a pixel, and everything else
-// RGB888.
+// it drew the decoded image over its white background, and the one way to read them: any region as
+// an image of opaque RGB pixels. The form is this class's own business: 1-bit and 8-bit palette
+// pictures keep their indexes and their palette, 8-bit grey pictures one byte a pixel, and
+// everything else RGB888.
 class PixelStore {
 public:
     PixelStore() = default;
@@ -28,9 +28,10 @@ public:
     // The memory the pixels take.
     qsizetype HeldBytes() const { return image_.sizeInBytes(); }
 
-    // Writes the region's pixels, 3 bytes each (red, green, blue), row after row with `stride`
-    // bytes from the start of one row to the next. The region must lie inside the picture.
-    void ReadRgb(const QRect& region, uchar* rgb, qsizetype stride) const;
+    // The region's pixels in QImage::Format_RGB32 (0xffRRGGBB words), the form a painter draws
+    // without converting; a null image if there is no memory for it. The region must lie inside
+    // the picture.
+    QImage ReadRgb(const QRect& region) const;
 
 private:
     QImage image_;

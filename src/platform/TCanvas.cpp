@@ -7,17 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The region of the picture as an RGB888 image of its own.
-QImage RgbOf(const TPicture& picture, const QRect& region) {
-    QImage rgb(region.size(), QImage::Format_RGB888);
-    picture.ReadRgb(region, rgb.bits(), rgb.bytesPerLine());
-    return rgb;
-}
-
-} // namespace
-
 TCanvas::TCanvas(QPainter& painter)
     : TCanvas(painter, QRect(0, 0, painter.device()->width(), painter.device()->height())) {}
 
@@ -58,7 +47,7 @@ void TCanvas::Draw(int x, int y, const TPicture& picture) {
     if (picture.Empty() || shown.isEmpty()) {
         return;
     }
-    painter_.drawImage(shown.topLeft(), RgbOf(picture, shown.translated(-x, -y)));
+    painter_.drawImage(shown.topLeft(), picture.ReadRgb(shown.translated(-x, -y)));
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
@@ -89,7 +78,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
                              source.width() * scaleX, source.height() * scaleY);
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_.drawImage(destination, RgbOf(picture, source));
+    painter_.drawImage(destination, picture.ReadRgb(source));
     painter_.restore();
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-// The diagram picture: loaded by the file name's extension, its pixels read as RGB888 rows of a
+// The diagram picture: loaded by the file name's extension, its pixels read as an RGB image of any
 // region, whatever form they are kept in.
 class TPicture {
 public:
@@ -20,11 +20,10 @@ public:
     int Width() const { return pixels_.Width(); }
     int Height() const { return pixels_.Height(); }
     bool Empty() const { return pixels_.Empty(); }
-    // The region's pixels, 3 bytes each (red, green, blue), row after row with `stride` bytes from
-    // the start of one row to the next. The region must lie inside the picture.
-    void ReadRgb(const QRect& region, uchar* rgb, qsizetype stride) const {
-        pixels_.ReadRgb(region, rgb, stride);
-    }
+    // The region's pixels in QImage::Format_RGB32 (0xffRRGGBB words), the form a painter draws
+    // without converting; a null image if there is no memory for it. The region must lie inside
+    // the picture.
+    QImage ReadRgb(const QRect& region) const { return pixels_.ReadRgb(region); }
     // The memory the pixels take: a palette or grey picture one byte a pixel (a two-colour one an
     // eighth), anything else three.
     qsizetype HeldBytes() const { return pixels_.HeldBytes(); }

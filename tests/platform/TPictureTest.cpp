@@ -75,9 +75,7 @@ const GoodCase kGood[] = {
 };
 
 QRgb PixelAt(const TPicture& picture, int x, int y) {
-    uchar rgb[3];
-    picture.ReadRgb(QRect(x, y, 1, 1), rgb, 3);
-    return qRgb(rgb[0], rgb[1], rgb[2]);
+    return picture.ReadRgb(QRect(x, y, 1, 1)).pixel(0, 0);
 }
 
 void ExpectPixels(const TPicture& picture, const std::vector<Pixel>& pixels, int tolerance) {
