@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <memory>
 
-// One JPEG file decoded by libjpeg straight into the rows of its pixel store: greyscale one byte a
-// pixel, colour as RGB888 (CMYK and YCCK converted a few rows at a time). Every libjpeg error, and
-// every warning
+// One JPEG file decoded by libjpeg straight into its pixel store: greyscale one byte a pixel,
+// colour with subsampled chroma as its Y, Cb and Cr planes through libjpeg's raw-data interface,
+// any other colour as RGB888 (CMYK and YCCK converted a few rows at a time). Every libjpeg error,
+// and every warning
 // that means missing or damaged image data, ends the decode with a reason; nothing is thrown and
 // nothing exits. Use: ReadHeader, check Width and Height, then Decode.
 class JpegDecoder {
@@ -30,6 +31,9 @@ public:
     const QString& Failure() const { return failure_; }
 
 private:
+    PixelStore DecodeRows();
+    PixelStore DecodePlanes();
+
     struct State; // libjpeg's structures, kept out of this header
     std::unique_ptr<State> state_;
     QString failure_;

@@ -88,31 +88,24 @@ QImage Compact(QImage image) {
     return std::move(image).convertToFormat(QImage::Format_RGB888);
 }
 
-} // namespace
-
-PixelStore::PixelStore(QImage image) : image_(Compact(std::move(image))) {}
-
-QString PixelStore::NoMemoryReason() {
-    return QStringLiteral("nincs elég memória a kép tárolásához");
-}
-
-QImage PixelStore::ReadRgb(const QRect& region) const {
+// The RGB of a region of an image in one of the kept forms.
+QImage ImageRgb(const QImage& image, const QRect& region) {
     const int left = region.x();
     const int width = region.width();
-    const QImage::Format format = image_.format();
+    const QImage::Format format = image.format();
     if (format == QImage::Format_RGB888) {
         // A window on the region without a copy, converted by Qt's own (vectorised) routine.
-        const QImage part(image_.constScanLine(region.y()) + 3 * left, width, region.height(),
-                          image_.bytesPerLine(), format);
+        const QImage part(image.constScanLine(region.y()) + 3 * left, width, region.height(),
+                          image.bytesPerLine(), format);
         return part.convertToFormat(QImage::Format_RGB32);
     }
     QImage rgb(region.size(), QImage::Format_RGB32);
     if (rgb.isNull()) {
         return rgb;
     }
-    const QList<QRgb> palette = image_.colorTable();
+    const QList<QRgb> palette = image.colorTable();
     for (int y = 0; y < region.height(); ++y) {
-        const uchar* from = image_.constScanLine(region.y() + y);
+        const uchar* from = image.constScanLine(region.y() + y);
         auto* to = reinterpret_cast<QRgb*>(rgb.scanLine(y));
         switch (format) {
         case QImage::Format_Grayscale8:
@@ -140,4 +133,40 @@ QImage PixelStore::ReadRgb(const QRect& region) const {
         }
     }
     return rgb;
+}
+
+} // namespace
+
+PixelStore::PixelStore(QImage image) : pixels_(Compact(std::move(image))) {}
+
+PixelStore::PixelStore(YCbCrPlanes planes) : pixels_(std::move(planes)) {}
+
+QString PixelStore::NoMemoryReason() {
+    return QStringLiteral("nincs elég memória a kép tárolásához");
+}
+
+int PixelStore::Width() const {
+    const auto* planes = std::get_if<YCbCrPlanes>(&pixels_);
+    return planes != nullptr ? planes->Width() : std::get<QImage>(pixels_).width();
+}
+
+int PixelStore::Height() const {
+    const auto* planes = std::get_if<YCbCrPlanes>(&pixels_);
+    return planes != nullptr ? planes->Height() : std::get<QImage>(pixels_).height();
+}
+
+bool PixelStore::Empty() const {
+    const auto* image = std::get_if<QImage>(&pixels_);
+    return image != nullptr && image->isNull();
+}
+
+qsizetype PixelStore::HeldBytes() const {
+    const auto* planes = std::get_if<YCbCrPlanes>(&pixels_);
+    return planes != nullptr ? planes->HeldBytes() : std::get<QImage>(pixels_).sizeInBytes();
+}
+
+QImage PixelStore::ReadRgb(const QRect& region) const {
+    const auto* planes = std::get_if<YCbCrPlanes>(&pixels_);
+    return planes != nullptr ? planes->ReadRgb(region)
+                             : ImageRgb(std::get<QImage>(pixels_), region);
 }

@@ -25,7 +25,7 @@ public:
     // the picture.
     QImage ReadRgb(const QRect& region) const { return pixels_.ReadRgb(region); }
     // The memory the pixels take: a palette or grey picture one byte a pixel (a two-colour one an
-    // eighth), anything else three.
+    // eighth), a colour JPEG its planes (1.5 bytes a pixel at 4:2:0), anything else three.
     qsizetype HeldBytes() const { return pixels_.HeldBytes(); }
 
     // The file patterns LoadFromFile accepts ("*.bmp", "*.jpg", ...), sorted, for a file dialog.

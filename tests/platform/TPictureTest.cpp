@@ -51,10 +51,12 @@ struct GoodCase {
     qsizetype held; // bytes the 48 x 32 pixels take in the form they are kept in
 };
 
-// Rows of whole 32-bit words: two colours 8 bytes a row, a palette or grey 48, RGB888 144.
+// Rows of whole 32-bit words: two colours 8 bytes a row, a palette or grey 48, RGB888 144; a
+// 4:2:0 JPEG its Y plane and two chroma planes of 24 x 16.
 constexpr qsizetype kTwoColourBytes = 8 * 32;
 constexpr qsizetype kByteBytes = 48 * 32;
 constexpr qsizetype kRgbBytes = 144 * 32;
+constexpr qsizetype kPlaneBytes = 48 * 32 + 2 * 24 * 16;
 
 const GoodCase kGood[] = {
     {"chart.bmp", &kChart, 0, kRgbBytes},
@@ -66,12 +68,12 @@ const GoodCase kGood[] = {
     {"rle8.bmp", &kChart, 0, kByteBytes},
     {"chart.png", &kChart, 0, kRgbBytes},
     {"chart.gif", &kChart, 0, kRgbBytes}, // Qt decodes GIF into 32-bit pixels
-    {"chart.jpg", &kCells, 6, kRgbBytes},
-    {"progressive.jpg", &kCells, 6, kRgbBytes},
+    {"chart.jpg", &kCells, 6, kPlaneBytes},
+    {"progressive.jpg", &kCells, 6, kRgbBytes}, // 4:4:4
     {"grey.jpg", &kGreyCells, 6, kByteBytes},
     {"cmyk.jpg", &kCells, 6, kRgbBytes},
     {"ycck.jpg", &kCells, 6, kRgbBytes},
-    {"no-eoi.jpg", &kCells, 6, kRgbBytes},
+    {"no-eoi.jpg", &kCells, 6, kPlaneBytes},
 };
 
 QRgb PixelAt(const TPicture& picture, int x, int y) {
