@@ -15,6 +15,18 @@
 
 namespace {
 
+// The most scans a file may have. Encoders write a few dozen at most (the usual progressive script
+// has ten); a file of hundreds, each of them visiting every block of the picture again, keeps the
+// decoder busy for minutes while it is small itself.
+constexpr int kMostScans = 500;
+// libjpeg's working memory, nearly all of it the coefficients a progressive or multi-scan file
+// keeps between its scans: 2 bytes a sample, so 384 MiB hold those of a 130-megapixel 4:2:0
+// picture or a 200-megapixel grey one. A larger one is refused instead of driving the machine
+// into swapping. (A baseline file needs a few rows of blocks only.)
+constexpr long kWorkingMemoryMiB = 384;
+// The failure code for too many scans, beside libjpeg's own message codes.
+constexpr int kTooManyScans = -1;
+
 struct ErrorManager {
     jpeg_error_mgr pub; // first member: libjpeg hands back a pointer to it
     std::jmp_buf jump;
@@ -63,6 +75,15 @@ void Message(j_common_ptr info, int level) {
     }
 }
 
+// libjpeg's progress monitor, called as it reads the file: it counts the scans as they start.
+void CountScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans) {
+        auto* error = reinterpret_cast<ErrorManager*>(info->err);
+        error->code = kTooManyScans;
+        std::longjmp(error->jump, 1);
+    }
+}
+
 template <typename Step> bool Guarded(ErrorManager& error, Step&& step) {
     if (setjmp(error.jump) != 0) {
         return false;
@@ -85,6 +106,14 @@ QString Reason(const ErrorManager& error) {
         return QStringLiteral("a fájl csonka, a képadatok idő előtt véget érnek");
     case JERR_OUT_OF_MEMORY:
         return QStringLiteral("nincs elég memória a kép kibontásához");
+    case JERR_NO_BACKING_STORE: // the working memory would exceed its limit
+        return QStringLiteral("a kép kibontásához több mint %1 MiB munkamemória kellene; ekkora "
+                              "progresszív JPEG kép nem tölthető be")
+            .arg(kWorkingMemoryMiB);
+    case kTooManyScans:
+        return QStringLiteral("a JPEG kép több mint %1 menetből (scanből) áll; ennyit valódi "
+                              "képkódoló nem ír")
+            .arg(kMostScans);
     case JERR_EMPTY_IMAGE:
         return QStringLiteral("érvénytelen képméret (a kép szélessége vagy magassága 0)");
     case JWRN_HIT_MARKER:
@@ -183,6 +212,7 @@ struct JpegDecoder::State {
     std::FILE* file = nullptr;
     jpeg_decompress_struct info{};
     ErrorManager error{};
+    jpeg_progress_mgr progress{};
     Planes planes; // where a colour picture is decoded through the raw-data interface
     bool rawPlanes = false;
 };
@@ -192,6 +222,7 @@ JpegDecoder::JpegDecoder(std::FILE* file) : state_(std::make_unique<State>()) {
     state_->info.err = jpeg_std_error(&state_->error.pub);
     state_->error.pub.error_exit = Fail;
     state_->error.pub.emit_message = Message;
+    state_->progress.progress_monitor = CountScans;
 }
 
 // Safe after any failure, and before jpeg_create_decompress ran (the memory manager is null then).
@@ -203,6 +234,8 @@ bool JpegDecoder::ReadHeader() {
     State& s = *state_;
     const bool ok = Guarded(s.error, [&s] {
         jpeg_create_decompress(&s.info);
+        s.info.mem->max_memory_to_use = kWorkingMemoryMiB << 20;
+        s.info.progress = &s.progress;
         jpeg_stdio_src(&s.info, s.file);
         jpeg_read_header(&s.info, TRUE);
         std::optional<Planes> planes = PlanesOf(s.info);

@@ -8,8 +8,9 @@
 
 // One JPEG file decoded by libjpeg straight into its pixel store: greyscale one byte a pixel,
 // colour with subsampled chroma as its Y, Cb and Cr planes through libjpeg's raw-data interface,
-// any other colour as RGB888 (CMYK and YCCK converted a few rows at a time). Every libjpeg error,
-// and every warning
+// any other colour as RGB888 (CMYK and YCCK converted a few rows at a time). A file of more scans
+// than any encoder writes, or one whose decode would need more working memory than libjpeg is
+// given, is refused. Every libjpeg error, and every warning
 // that means missing or damaged image data, ends the decode with a reason; nothing is thrown and
 // nothing exits. Use: ReadHeader, check Width and Height, then Decode.
 class JpegDecoder {

@@ -1,6 +1,7 @@
 #include "platform/TPicture.h"
 
 #include "core/Exception.h"
+#include "platform/BusyCursor.h"
 #include "platform/JpegDecoder.h"
 
 #include <QFile>
@@ -182,6 +183,8 @@ PixelStore LoadWithQt(const QString& fileName, const QString& suffix, qint64 fil
 
 void TPicture::LoadFromFile(const QString& fileName) {
     pixels_ = PixelStore(); // the old picture goes first: no moment with two
+    // A large picture takes a moment; the cursor says so until it is there or refused.
+    const BusyCursor busy;
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().toLower();
     if (suffix.isEmpty()) {

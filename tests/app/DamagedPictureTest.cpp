@@ -2,11 +2,14 @@
 #include "platform/TPicture.h"
 #include "support/ModalAnswer.h"
 #include "support/ProcessStatus.h"
+#include "support/ScanBombJpeg.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
@@ -103,14 +106,24 @@ protected:
         EXPECT_EQ(form().DataGrid->RowCount(), 2);
     }
 
-    // Chooses the file, accepts the one error box and returns its text.
+    // Chooses the file, accepts the one error box and returns its text. The busy cursor of the
+    // load must be gone by the time the box shows.
     QString RefusedLoad(const QString& path) {
         ChooseFileInNextDialog(path);
-        AcceptNextModal();
+        const QCursor* cursorUnderBox = &busy;
+        AnswerNextModal([&cursorUnderBox](QWidget* box) {
+            cursorUnderBox = QGuiApplication::overrideCursor();
+            QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box,
+                            Qt::Key_Return);
+        });
         QTest::mouseClick(form().LoadButton, Qt::LeftButton);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(cursorUnderBox, nullptr) << "the busy cursor outlived the load";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         return LastModalText();
     }
+
+    const QCursor busy{Qt::WaitCursor}; // a cursor no answer can return
 
     void ExpectShows(const Probe& probe, int tolerance) {
         const QRgb got = Grab(form().PaintBox1).pixel(probe.x, probe.y);
@@ -134,6 +147,7 @@ TEST_F(DamagedPictureTest, EachDamagedFileGivesOneErrorBoxAndTheNextGoodLoadWork
 
         Load(Fixture("chart.jpg"));
         EXPECT_EQ(window->Picture()->Width(), 48);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         ExpectShows({8, 8, qRgb(255, 0, 0)}, 6);
         ExpectWorkKept();
     }
@@ -174,6 +188,59 @@ TEST_F(DamagedPictureTest, HugeHeadersAreRefusedBeforeAnyLargeAllocation) {
         RecordProperty(std::string(file) + " peak KiB above resident",
                        std::to_string(peak - before));
         EXPECT_LT(peak - before, kAllowedKiB);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct Bomb {
+    const char* file;
+    int side;
+    int refinements; // 1 + 63 * (1 + refinements) scans
+    const char* reason;
+};
+
+const Bomb kBombs[] = {
+    // 694 scans of a small picture: refused once the 501st scan starts.
+    {"many-scans.jpg", 64, 10,
+     "a JPEG kép több mint 500 menetből (scanből) áll; ennyit valódi képkódoló nem ír"},
+    // The same scans over 16384 x 16384 pixels: 512 MiB of coefficients to keep between them.
+    {"scan-bomb.jpg", 16384, 10,
+     "a kép kibontásához több mint 384 MiB munkamemória kellene; ekkora progresszív JPEG kép nem "
+     "tölthető be"},
+    // A legal progressive file of 64 scans, as large as the size limit lets through.
+    {"huge-progressive.jpg", 16384, 0,
+     "a kép kibontásához több mint 384 MiB munkamemória kellene; ekkora progresszív JPEG kép nem "
+     "tölthető be"},
+};
+
+// Small progressive files that would keep the decoder busy for long, or need more memory than the
+// machine may have, are refused before the decode takes either, and a good picture loads after.
+TEST_F(DamagedPictureTest, ScanBombsAreRefusedBeforeTheyTakeTimeOrMemory) {
+    constexpr long kAllowedKiB = 16 * 1024;
+    SetUpWork();
+    for (const Bomb& c : kBombs) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        {
+            const std::string bytes = ScanBombJpeg(c.side, c.side, c.refinements);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes.data(), qint64(bytes.size()));
+        }
+        const bool peakKnown = ResetPeak();
+        const long before = StatusKiB("VmRSS");
+        EXPECT_EQ(RefusedLoad(path), RefusalText(path, c.reason));
+        if (peakKnown) {
+            EXPECT_LT(StatusKiB("VmHWM") - before, kAllowedKiB);
+        }
+        EXPECT_TRUE(window->Picture()->Empty());
+        ExpectWorkKept();
+
+        Load(Fixture("chart.jpg"));
+        ExpectShows({8, 8, qRgb(255, 0, 0)}, 6);
     }
 }
 
