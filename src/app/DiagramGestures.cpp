@@ -12,7 +12,6 @@
 #include "platform/TScrollView.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -139,12 +138,12 @@ void TDiagramForm::PastePicture() {
     if (TakesText(focus) || focus == ui->DataGrid) {
         return;
     }
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull()) {
+    // A refused picture leaves the one shown before.
+    auto pasted = std::make_unique<TPicture>();
+    if (!pasted->LoadFromClipboard()) {
         return;
     }
-    picture = std::make_unique<TPicture>();
-    picture->Assign(image);
+    picture = std::move(pasted);
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }

@@ -4,9 +4,13 @@
 #include "platform/BusyCursor.h"
 #include "platform/JpegDecoder.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -30,10 +34,17 @@ bool IsJpegSuffix(const QString& suffix) {
     return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
 }
 
-[[noreturn]] void Refuse(const QString& fileName, const QString& reason) {
+// `picture` names what is refused: "A(z) „file” kép" or the pasted picture.
+[[noreturn]] void RefusePicture(const QString& picture, const QString& reason) {
     throw zelmora::Exception(
-        QStringLiteral("A(z) „%1” kép nem tölthető be: %2.").arg(fileName, reason).toStdString());
+        QStringLiteral("%1 nem tölthető be: %2.").arg(picture, reason).toStdString());
 }
+
+[[noreturn]] void Refuse(const QString& fileName, const QString& reason) {
+    RefusePicture(QStringLiteral("A(z) „%1” kép").arg(fileName), reason);
+}
+
+const char* const kPasted = "A vágólapon lévő kép";
 
 // Empty when the size is acceptable, the reason otherwise.
 QString SizeProblem(qint64 width, qint64 height) {
@@ -179,6 +190,44 @@ PixelStore LoadWithQt(const QString& fileName, const QString& suffix, qint64 fil
     return pixels;
 }
 
+// The clipboard's picture decoded; a null image when it holds none. The size rule is applied before
+// decoding where the format tells the size in its header, and to the decoded picture in any case.
+QImage PastedImage(const QMimeData& data) {
+    const auto refuseIfTooLarge = [](QSize size) {
+        if (const QString problem = SizeProblem(size.width(), size.height()); !problem.isEmpty()) {
+            RefusePicture(QString::fromUtf8(kPasted), problem);
+        }
+    };
+    // An encoded picture, as other programs offer one (a screenshot tool: PNG).
+    for (const QString& type : data.formats()) {
+        const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(type.toLatin1());
+        if (formats.isEmpty()) {
+            continue;
+        }
+        QByteArray bytes = data.data(type);
+        QBuffer buffer(&bytes);
+        QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
+        QImageReader reader(&buffer, formats.first());
+        if (const QSize size = reader.size(); size.isValid()) {
+            refuseIfTooLarge(size);
+        }
+        QImage image = reader.read();
+        if (image.isNull()) {
+            RefusePicture(QString::fromUtf8(kPasted),
+                          ReaderProblem(reader, QString::fromLatin1(formats.first())));
+        }
+        refuseIfTooLarge(image.size());
+        return image;
+    }
+    // A picture this program's own process put there, already decoded.
+    if (data.hasImage()) {
+        QImage image = qvariant_cast<QImage>(data.imageData());
+        refuseIfTooLarge(image.size());
+        return image;
+    }
+    return {};
+}
+
 } // namespace
 
 void TPicture::LoadFromFile(const QString& fileName) {
@@ -210,6 +259,21 @@ void TPicture::LoadFromFile(const QString& fileName) {
 
 void TPicture::Assign(QImage image) {
     pixels_ = PixelStore(std::move(image));
+}
+
+bool TPicture::LoadFromClipboard() {
+    const BusyCursor busy;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QImage image = data != nullptr ? PastedImage(*data) : QImage();
+    if (image.isNull()) {
+        return false;
+    }
+    PixelStore pixels(std::move(image));
+    if (pixels.Empty()) {
+        RefusePicture(QString::fromUtf8(kPasted), PixelStore::NoMemoryReason());
+    }
+    pixels_ = std::move(pixels);
+    return true;
 }
 
 QStringList TPicture::LoadablePatterns() {

@@ -2,7 +2,11 @@
 
 #include "core/Exception.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -135,6 +139,54 @@ TEST(TPicture, TranslucentPicturesShowAsTheyDidOverTheWhiteView) {
             }
         }
     }
+}
+
+// A pasted picture is kept in the same compact form a loaded one would be, whether another program
+// offered it encoded or this process put it there decoded; with no picture on the clipboard the
+// picture stays as it was.
+TEST(TPicture, PastedPicturesAreKeptLikeLoadedOnes) {
+    QImage colour(30, 20, QImage::Format_RGB32);
+    colour.fill(qRgb(10, 20, 30));
+    QImage twoColours(30, 20, QImage::Format_Mono);
+    twoColours.setColorTable({qRgb(0, 0, 128), qRgb(255, 200, 0)});
+    twoColours.fill(1);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        twoColours.convertToFormat(QImage::Format_Indexed8).save(&buffer, "PNG");
+    }
+    const struct {
+        const char* what;
+        QImage decoded;
+        QByteArray encoded;
+        qsizetype held;
+        QRgb pixel;
+    } cases[] = {
+        {"decoded colour", colour, {}, 92 * 20, qRgb(10, 20, 30)}, // RGB888 rows of 92 bytes
+        {"decoded two colours", twoColours, {}, 4 * 20, qRgb(255, 200, 0)},
+        {"encoded palette", {}, png, 32 * 20, qRgb(255, 200, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData;
+        if (c.encoded.isEmpty()) {
+            data->setImageData(c.decoded);
+        } else {
+            data->setData(QStringLiteral("image/png"), c.encoded);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        TPicture picture;
+        ASSERT_TRUE(picture.LoadFromClipboard());
+        EXPECT_EQ(picture.Width(), 30);
+        EXPECT_EQ(picture.HeldBytes(), c.held);
+        EXPECT_EQ(PixelAt(picture, 29, 19), c.pixel);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("no picture"));
+        EXPECT_FALSE(picture.LoadFromClipboard());
+        EXPECT_EQ(PixelAt(picture, 29, 19), c.pixel);
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST(TPicture, ExtensionIsMatchedWithoutRegardToCase) {
