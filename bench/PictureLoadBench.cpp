@@ -5,12 +5,14 @@
 // of a bare decode in a process of its own. The pictures are generated into a temporary folder.
 //
 //   PictureLoadBench [--benchmark_filter=... ...]
-// Last, the time and peak of the window that is handed a scan bomb: a small progressive JPEG whose
-// 694 legal scans each visit all of its 16384 x 16384 pixels.
+// Then the time and peak of the window that is handed a scan bomb: a small progressive JPEG whose
+// 694 legal scans each visit all of its 16384 x 16384 pixels; and the peak of the window into which
+// a 16384 x 16384 RGB picture is pasted from another program's clipboard (as PNG).
 //
 //   PictureLoadBench [--benchmark_filter=... ...]
 //   PictureLoadBench --window-peak FILE | --dialog-peak FILE | --idle-window | --bare-peak FILE |
-//                    --timed-load FILE   (the children the memory and bomb figures come from)
+//                    --timed-load FILE | --clipboard-owner SIDE | --paste-peak
+//                    (the children the memory, bomb and paste figures come from)
 #include "Diagram.h"
 
 #include "platform/TPicture.h"
@@ -21,6 +23,10 @@
 #include "ui_Diagram.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -248,6 +254,25 @@ void BM_ScanBombLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanBombLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
+void BM_PeakRssOfPaste16384(benchmark::State& state) {
+    double seconds = 0;
+    double peakMiB = 0;
+    double heldMiB = 0;
+    for (auto _ : state) {
+        const BackgroundChild owner({"--clipboard-owner", "16384"});
+        const std::string printed = owner.Ready() ? RunSelf({"--paste-peak"}) : std::string();
+        if (std::sscanf(printed.c_str(), "%lf %lf %lf", &seconds, &peakMiB, &heldMiB) != 3) {
+            state.SkipWithError("a child process failed");
+            break;
+        }
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["seconds"] = seconds;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["held_MiB"] = heldMiB;
+}
+BENCHMARK(BM_PeakRssOfPaste16384)->Iterations(1)->Unit(benchmark::kSecond);
+
 bool IsJpeg(const std::string& path) {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
 }
@@ -295,6 +320,58 @@ int TimedLoadChild(int argc, char** argv) {
     return 0;
 }
 
+// Child: owns the clipboard with a side x side RGB picture as PNG; prints a line once it does and
+// serves the clipboard until it is ended.
+int ClipboardOwnerChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const int side = std::atoi(argv[2]);
+    QByteArray png;
+    {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(qRgb(246, 244, 236));
+        QPainter painter(&picture);
+        painter.setPen(QColor(20, 30, 200));
+        for (int at = 0; at < side; at += 100) {
+            painter.drawLine(at, 0, at, side - 1);
+            painter.drawLine(0, at, side - 1, at);
+        }
+        painter.end();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QApplication::clipboard()->setMimeData(data);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+// Child: the window with the focus on a button pastes the clipboard's picture and paints it; prints
+// the seconds the paste took, the peak resident MiB and the MiB the picture holds.
+int PasteChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    TDiagramForm window;
+    ShowAndWaitForFirstFrame(window);
+    window.activateWindow();
+    while (!window.isActiveWindow()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    window.Form().LoadButton->setFocus();
+    const long long start = MonotonicNs();
+    window.PastePicture();
+    const double seconds = double(MonotonicNs() - start) / 1e9;
+    if (window.Picture() == nullptr) {
+        return 1;
+    }
+    window.repaint();
+    SyncWithServer();
+    std::printf("%.3f %.1f %.1f\n", seconds, double(PeakResidentKiB()) / 1024.0,
+                double(window.Picture()->HeldBytes()) / (1024.0 * 1024.0));
+    return 0;
+}
+
 int BareChild(const char* path) {
     const Pixels pixels = IsJpeg(path) ? BareJpegDecode(path) : BareBmpDecode(path);
     benchmark::DoNotOptimize(pixels.get());
@@ -312,6 +389,12 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && mode == "--timed-load") {
         return TimedLoadChild(argc, argv);
+    }
+    if (argc == 3 && mode == "--clipboard-owner") {
+        return ClipboardOwnerChild(argc, argv);
+    }
+    if (mode == "--paste-peak") {
+        return PasteChild(argc, argv);
     }
     if (argc == 3 && mode == "--bare-peak") {
         return BareChild(argv[2]);

@@ -1,6 +1,7 @@
 #include "ChildRun.h"
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <fstream>
 #include <spawn.h>
@@ -9,7 +10,11 @@
 
 extern char** environ;
 
-std::string RunSelf(const std::vector<std::string>& arguments) {
+namespace {
+
+// Starts this program with the arguments, its standard output into a pipe whose reading end is
+// returned in `output`; the child's pid, or 0 if it could not be started.
+pid_t SpawnSelf(const std::vector<std::string>& arguments, int& output) {
     std::vector<std::string> words{"/proc/self/exe"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -20,7 +25,7 @@ std::string RunSelf(const std::vector<std::string>& arguments) {
 
     int out[2];
     if (pipe(out) != 0) {
-        return {};
+        return 0;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -31,18 +36,54 @@ std::string RunSelf(const std::vector<std::string>& arguments) {
     const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    std::string printed;
-    if (failed == 0) {
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
-            printed.append(buffer, std::size_t(got));
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+    if (failed != 0) {
+        close(out[0]);
+        return 0;
     }
-    close(out[0]);
+    output = out[0];
+    return child;
+}
+
+} // namespace
+
+std::string RunSelf(const std::vector<std::string>& arguments) {
+    int output = -1;
+    const pid_t child = SpawnSelf(arguments, output);
+    std::string printed;
+    if (child == 0) {
+        return printed;
+    }
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(output, buffer, sizeof buffer)) > 0) {
+        printed.append(buffer, std::size_t(got));
+    }
+    close(output);
+    waitpid(child, nullptr, 0);
     return printed;
+}
+
+BackgroundChild::BackgroundChild(const std::vector<std::string>& arguments) {
+    int output = -1;
+    pid_ = SpawnSelf(arguments, output);
+    if (pid_ == 0) {
+        return;
+    }
+    char c = 0;
+    while (read(output, &c, 1) == 1) {
+        if (c == '\n') {
+            ready_ = true;
+            break;
+        }
+    }
+    close(output);
+}
+
+BackgroundChild::~BackgroundChild() {
+    if (pid_ != 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
 }
 
 long long MonotonicNs() {

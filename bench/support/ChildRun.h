@@ -8,6 +8,23 @@
 // display started before is the child's display too.
 std::string RunSelf(const std::vector<std::string>& arguments);
 
+// This program run again with the arguments, alongside the caller: the constructor returns once
+// the child has printed its first line (it is ready), the destructor ends it.
+class BackgroundChild {
+public:
+    explicit BackgroundChild(const std::vector<std::string>& arguments);
+    ~BackgroundChild();
+    BackgroundChild(const BackgroundChild&) = delete;
+    BackgroundChild& operator=(const BackgroundChild&) = delete;
+
+    // False if it could not be started or ended before it was ready.
+    bool Ready() const { return ready_; }
+
+private:
+    int pid_ = 0;
+    bool ready_ = false;
+};
+
 // CLOCK_MONOTONIC, which every process on the machine shares, in nanoseconds.
 long long MonotonicNs();
 
