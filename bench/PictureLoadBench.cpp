@@ -11,7 +11,7 @@
 //
 //   PictureLoadBench [--benchmark_filter=... ...]
 //   PictureLoadBench --window-peak FILE | --dialog-peak FILE | --idle-window | --bare-peak FILE |
-//                    --timed-load FILE | --clipboard-owner SIDE | --paste-peak
+//                    --timed-load FILE | --clipboard-owner SIDE | --paste-peak FILE
 //                    (the children the memory, bomb and paste figures come from)
 #include "Diagram.h"
 
@@ -260,7 +260,9 @@ void BM_PeakRssOfPaste16384(benchmark::State& state) {
     double heldMiB = 0;
     for (auto _ : state) {
         const BackgroundChild owner({"--clipboard-owner", "16384"});
-        const std::string printed = owner.Ready() ? RunSelf({"--paste-peak"}) : std::string();
+        const std::string printed =
+            owner.Ready() ? RunSelf({"--paste-peak", ChartFile(ChartFormat::Bmp24, 1000, 700)})
+                          : std::string();
         if (std::sscanf(printed.c_str(), "%lf %lf %lf", &seconds, &peakMiB, &heldMiB) != 3) {
             state.SkipWithError("a child process failed");
             break;
@@ -348,12 +350,14 @@ int ClipboardOwnerChild(int argc, char** argv) {
     return QApplication::exec();
 }
 
-// Child: the window with the focus on a button pastes the clipboard's picture and paints it; prints
+// Child: the window that shows a BMP file (read through Qt's readers, whose allocation limit the
+// load raises) pastes the clipboard's picture, with the focus on a button, and paints it; prints
 // the seconds the paste took, the peak resident MiB and the MiB the picture holds.
 int PasteChild(int argc, char** argv) {
     QApplication application(argc, argv);
     TDiagramForm window;
     ShowAndWaitForFirstFrame(window);
+    window.FormDropFile(QString::fromLocal8Bit(argv[2]));
     window.activateWindow();
     while (!window.isActiveWindow()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -393,7 +397,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && mode == "--clipboard-owner") {
         return ClipboardOwnerChild(argc, argv);
     }
-    if (mode == "--paste-peak") {
+    if (argc == 3 && mode == "--paste-peak") {
         return PasteChild(argc, argv);
     }
     if (argc == 3 && mode == "--bare-peak") {
