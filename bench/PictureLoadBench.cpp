@@ -18,6 +18,7 @@
 #include "platform/TPicture.h"
 #include "support/BenchPictures.h"
 #include "support/ChildRun.h"
+#include "support/LibjpegRgb.h"
 #include "support/PrivateDisplay.h"
 #include "support/RealWindow.h"
 #include "ui_Diagram.h"
@@ -39,45 +40,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Pixels = std::unique_ptr<std::uint8_t, FreeDeleter>;
-
-// The baseline decode: libjpeg's classic API with its default error handler, RGB into a malloc'd
-// buffer.
-Pixels BareJpegDecode(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    const std::size_t stride = std::size_t(info.output_width) * 3;
-    Pixels pixels(static_cast<std::uint8_t*>(std::malloc(stride * info.output_height)));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[16];
-        const unsigned count = std::min(16u, info.output_height - info.output_scanline);
-        for (unsigned i = 0; i < count; ++i) {
-            rows[i] = pixels.get() + stride * (info.output_scanline + i);
-        }
-        jpeg_read_scanlines(&info, rows, count);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return pixels;
-}
+using Pixels = std::unique_ptr<std::uint8_t[]>;
 
 // The baseline for the benchmark's own 24-bit BMP: its rows read straight into an RGB888 buffer.
 Pixels BareBmpDecode(const char* path) {
@@ -94,7 +62,7 @@ Pixels BareBmpDecode(const char* path) {
     const std::size_t width = field(18);
     const std::size_t height = field(22);
     const std::size_t stride = width * 3;
-    Pixels pixels(static_cast<std::uint8_t*>(std::malloc(stride * height)));
+    Pixels pixels(new std::uint8_t[stride * height]);
     std::vector<std::uint8_t> row((stride + 3) / 4 * 4);
     for (std::size_t y = 0; y < height; ++y) {
         if (std::fread(row.data(), 1, row.size(), file) != row.size()) {
@@ -132,7 +100,7 @@ void LoadTimeAgainstBareDecode(benchmark::State& state, ChartFormat format) {
         };
         const auto timeBare = [&] {
             const long long start = MonotonicNs();
-            Pixels pixels = BareJpegDecode(path.c_str());
+            const Pixels pixels = LibjpegRgb(path.c_str()).rgb;
             bare.push_back(ElapsedMs(start));
             benchmark::DoNotOptimize(pixels.get());
         };
@@ -174,9 +142,8 @@ void BM_TPictureLoadBmp10000x8000(benchmark::State& state) {
 BENCHMARK(BM_TPictureLoadBmp10000x8000)->Unit(benchmark::kMillisecond);
 
 double ChildPeakMiB(const std::vector<std::string>& arguments) {
-    const std::string printed = RunSelf(arguments);
-    const long kib = std::strtol(printed.c_str(), nullptr, 10);
-    return kib > 0 ? double(kib) / 1024.0 : -1;
+    const std::vector<double> figures = Figures(RunSelf(arguments));
+    return figures.size() == 1 && figures[0] > 0 ? figures[0] / 1024.0 : -1;
 }
 
 // The window child and the bare child alternate in an order drawn at random.
@@ -237,41 +204,37 @@ BENCHMARK(BM_PeakRssOfIdleWindow)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ScanBombLoad(benchmark::State& state) {
     const std::string path = ScanBombFile();
-    double seconds = 0;
-    double peakMiB = 0;
-    int refused = 0;
+    std::vector<double> figures;
     for (auto _ : state) {
-        const std::string printed = RunSelf({"--timed-load", path});
-        if (std::sscanf(printed.c_str(), "%lf %lf %d", &seconds, &peakMiB, &refused) != 3) {
-            state.SkipWithError("the child process failed");
-            break;
-        }
+        figures = Figures(RunSelf({"--timed-load", path}));
+    }
+    if (figures.size() != 3) {
+        state.SkipWithError("the child process failed");
+        return;
     }
     state.SetLabel(PlatformLabel());
-    state.counters["seconds"] = seconds;
-    state.counters["peak_MiB"] = peakMiB;
-    state.counters["refused"] = refused;
+    state.counters["seconds"] = figures[0];
+    state.counters["peak_MiB"] = figures[1];
+    state.counters["refused"] = figures[2];
 }
 BENCHMARK(BM_ScanBombLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_PeakRssOfPaste16384(benchmark::State& state) {
-    double seconds = 0;
-    double peakMiB = 0;
-    double heldMiB = 0;
+    std::vector<double> figures;
     for (auto _ : state) {
         const BackgroundChild owner({"--clipboard-owner", "16384"});
-        const std::string printed =
-            owner.Ready() ? RunSelf({"--paste-peak", ChartFile(ChartFormat::Bmp24, 1000, 700)})
-                          : std::string();
-        if (std::sscanf(printed.c_str(), "%lf %lf %lf", &seconds, &peakMiB, &heldMiB) != 3) {
-            state.SkipWithError("a child process failed");
-            break;
+        if (owner.Ready()) {
+            figures = Figures(RunSelf({"--paste-peak", ChartFile(ChartFormat::Bmp24, 1000, 700)}));
         }
     }
+    if (figures.size() != 3) {
+        state.SkipWithError("a child process failed");
+        return;
+    }
     state.SetLabel(PlatformLabel());
-    state.counters["seconds"] = seconds;
-    state.counters["peak_MiB"] = peakMiB;
-    state.counters["held_MiB"] = heldMiB;
+    state.counters["seconds"] = figures[0];
+    state.counters["peak_MiB"] = figures[1];
+    state.counters["held_MiB"] = figures[2];
 }
 BENCHMARK(BM_PeakRssOfPaste16384)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -377,7 +340,7 @@ int PasteChild(int argc, char** argv) {
 }
 
 int BareChild(const char* path) {
-    const Pixels pixels = IsJpeg(path) ? BareJpegDecode(path) : BareBmpDecode(path);
+    const Pixels pixels = IsJpeg(path) ? LibjpegRgb(path).rgb : BareBmpDecode(path);
     benchmark::DoNotOptimize(pixels.get());
     std::printf("%ld\n", pixels ? PeakResidentKiB() : -1);
     return 0;

@@ -92,12 +92,12 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         const long long started = MonotonicNs();
-        const long long shown = std::atoll(RunSelf({"--first-frame"}).c_str());
-        if (shown <= started) {
+        const std::vector<double> shown = Figures(RunSelf({"--first-frame"}));
+        if (shown.size() != 1 || shown[0] <= double(started)) {
             state.SkipWithError("the child process failed");
             break;
         }
-        ms.push_back(double(shown - started) / 1e6);
+        ms.push_back((shown[0] - double(started)) / 1e6);
         state.SetIterationTime(ms.back() / 1000);
     }
     state.SetLabel(PlatformLabel());

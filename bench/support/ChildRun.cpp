@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,16 @@ BackgroundChild::~BackgroundChild() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+std::vector<double> Figures(const std::string& printed) {
+    std::vector<double> figures;
+    std::istringstream words(printed);
+    double figure = 0;
+    while (words >> figure) {
+        figures.push_back(figure);
+    }
+    return figures;
 }
 
 long long MonotonicNs() {

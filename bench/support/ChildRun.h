@@ -25,6 +25,9 @@ private:
     bool ready_ = false;
 };
 
+// The numbers a child printed, separated by white space, up to the first word that is none.
+std::vector<double> Figures(const std::string& printed);
+
 // CLOCK_MONOTONIC, which every process on the machine shares, in nanoseconds.
 long long MonotonicNs();
 

@@ -3,6 +3,7 @@
 // sizes odd and tiny (where libjpeg's filters change), baseline and progressive, the whole picture
 // and regions anywhere in it.
 #include "platform/TPicture.h"
+#include "support/LibjpegRgb.h"
 
 #include <QTemporaryDir>
 #include <cstdint>
@@ -98,31 +99,8 @@ void WriteJpeg(const std::string& path, const Case& c) {
     std::fclose(file);
 }
 
-// libjpeg's own decode with its defaults, into RGB.
-std::vector<JSAMPLE> LibjpegRgb(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    const std::size_t stride = std::size_t(info.output_width) * 3;
-    std::vector<JSAMPLE> rgb(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &rgb[stride * info.output_scanline];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return rgb;
-}
-
 // Counts the pixels of the region that differ from libjpeg's, reporting the first.
-int Mismatches(const TPicture& picture, const QRect& region, const std::vector<JSAMPLE>& expected) {
+int Mismatches(const TPicture& picture, const QRect& region, const LibjpegRgbPicture& expected) {
     const QImage got = picture.ReadRgb(region);
     int wrong = 0;
     for (int y = 0; y < region.height(); ++y) {
@@ -130,7 +108,8 @@ int Mismatches(const TPicture& picture, const QRect& region, const std::vector<J
             const std::size_t at = (std::size_t(region.y() + y) * std::size_t(picture.Width()) +
                                     std::size_t(region.x() + x)) *
                                    3;
-            const QRgb want = qRgb(expected[at], expected[at + 1], expected[at + 2]);
+            const std::uint8_t* rgb = expected.rgb.get() + at;
+            const QRgb want = qRgb(rgb[0], rgb[1], rgb[2]);
             if (got.pixel(x, y) != want && wrong++ == 0) {
                 ADD_FAILURE() << "first differing pixel (" << region.x() + x << ", "
                               << region.y() + y << ") of region (" << region.x() << ", "
@@ -157,7 +136,8 @@ TEST(YCbCrPlanes, EveryPixelIsTheOneLibjpegDecodes) {
         EXPECT_EQ(picture.HeldBytes() < 3 * qsizetype(c.width) * c.height, c.planes)
             << picture.HeldBytes() << " bytes held";
 
-        const std::vector<JSAMPLE> expected = LibjpegRgb(path);
+        const LibjpegRgbPicture expected = LibjpegRgb(path.c_str());
+        ASSERT_EQ(expected.width, c.width);
         EXPECT_EQ(Mismatches(picture, QRect(0, 0, c.width, c.height), expected), 0);
         for (int i = 0; i < 40; ++i) {
             const int x = int(random() % unsigned(c.width));
