@@ -276,6 +276,12 @@ PixelStore JpegDecoder::Decode() {
     // arithmetic decoder pads missing data silently: for them a short file is always a failure.
     State& s = *state_;
     s.error.endMayBeMissing = !s.info.arith_code && !jpeg_has_multiple_scans(&s.info);
+    // libjpeg takes its working memory first (a multi-scan file it reads whole here), so a file it
+    // refuses never has the picture's memory taken for it.
+    if (!Guarded(s.error, [&s] { jpeg_start_decompress(&s.info); })) {
+        failure_ = Reason(s.error);
+        return {};
+    }
     return s.rawPlanes ? DecodePlanes() : DecodeRows();
 }
 
@@ -294,7 +300,6 @@ PixelStore JpegDecoder::DecodeRows() {
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const bool ok = Guarded(s.error, [&] {
-        jpeg_start_decompress(&s.info);
         while (s.info.output_scanline < s.info.output_height) {
             const unsigned first = s.info.output_scanline;
             const unsigned wanted = std::min<unsigned>(kRowsPerCall, s.info.output_height - first);
@@ -336,7 +341,6 @@ PixelStore JpegDecoder::DecodePlanes() {
     JSAMPARRAY components[3] = {rows[0].data(), rows[1].data(), rows[2].data()};
     const int rowsPerCall = s.info.max_v_samp_factor * DCTSIZE;
     const bool ok = Guarded(s.error, [&] {
-        jpeg_start_decompress(&s.info);
         while (s.info.output_scanline < s.info.output_height) {
             const int call = int(s.info.output_scanline) / rowsPerCall;
             for (std::size_t c = 0; c < 3; ++c) {
