@@ -44,7 +44,9 @@ bool IsJpegSuffix(const QString& suffix) {
     RefusePicture(QStringLiteral("A(z) „%1” kép").arg(fileName), reason);
 }
 
-const char* const kPasted = "A vágólapon lévő kép";
+QString PastedPicture() {
+    return QStringLiteral("A vágólapon lévő kép");
+}
 
 // Empty when the size is acceptable, the reason otherwise.
 QString SizeProblem(qint64 width, qint64 height) {
@@ -195,7 +197,7 @@ PixelStore LoadWithQt(const QString& fileName, const QString& suffix, qint64 fil
 QImage PastedImage(const QMimeData& data) {
     const auto refuseIfTooLarge = [](QSize size) {
         if (const QString problem = SizeProblem(size.width(), size.height()); !problem.isEmpty()) {
-            RefusePicture(QString::fromUtf8(kPasted), problem);
+            RefusePicture(PastedPicture(), problem);
         }
     };
     // An encoded picture, as other programs offer one (a screenshot tool: PNG).
@@ -213,7 +215,7 @@ QImage PastedImage(const QMimeData& data) {
         }
         QImage image = reader.read();
         if (image.isNull()) {
-            RefusePicture(QString::fromUtf8(kPasted),
+            RefusePicture(PastedPicture(),
                           ReaderProblem(reader, QString::fromLatin1(formats.first())));
         }
         refuseIfTooLarge(image.size());
@@ -270,7 +272,7 @@ bool TPicture::LoadFromClipboard() {
     }
     PixelStore pixels(std::move(image));
     if (pixels.Empty()) {
-        RefusePicture(QString::fromUtf8(kPasted), PixelStore::NoMemoryReason());
+        RefusePicture(PastedPicture(), PixelStore::NoMemoryReason());
     }
     pixels_ = std::move(pixels);
     return true;
