@@ -259,10 +259,6 @@ void TPicture::LoadFromFile(const QString& fileName) {
     pixels_ = jpeg ? LoadJpeg(fileName) : LoadWithQt(fileName, suffix, info.size());
 }
 
-void TPicture::Assign(QImage image) {
-    pixels_ = PixelStore(std::move(image));
-}
-
 bool TPicture::LoadFromClipboard() {
     const BusyCursor busy;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -14,8 +14,6 @@ public:
     // Throws zelmora::Exception whose message names the file and the reason; after a failure the
     // picture is empty.
     void LoadFromFile(const QString& fileName);
-    // Takes an already decoded image.
-    void Assign(QImage image);
     // Takes the picture on the clipboard; false, and nothing changed, when it holds none. A
     // picture beyond the size limits (told from its header before it is decoded, where its format
     // allows) or one that cannot be decoded throws zelmora::Exception and changes nothing either.

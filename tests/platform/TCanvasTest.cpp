@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,10 +73,18 @@ QImage Gradient(int width, int height) {
     return source;
 }
 
+// The image as a picture, loaded from a PNG file of it.
+void LoadInto(TPicture& picture, const QImage& image) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(image.save(path));
+    picture.LoadFromFile(path);
+}
+
 TEST(TCanvas, DrawPaintsThePictureOnlyInsideThePaintedArea) {
     const QImage source = Gradient(4, 4);
     TPicture picture;
-    picture.Assign(source);
+    LoadInto(picture, source);
     QImage image = Blank(8, 8);
     const QRect area(2, 3, 4, 4);
     {
@@ -97,7 +106,7 @@ TEST(TCanvas, DrawPaintsThePictureOnlyInsideThePaintedArea) {
 TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
     const QImage source = Gradient(4, 4);
     TPicture picture;
-    picture.Assign(source);
+    LoadInto(picture, source);
     QImage image = Blank(6, 6);
     {
         QPainter painter(&image);
