@@ -47,7 +47,15 @@ void TCanvas::Draw(int x, int y, const TPicture& picture) {
     if (picture.Empty() || shown.isEmpty()) {
         return;
     }
-    painter_.drawImage(shown.topLeft(), picture.ReadRgb(shown.translated(-x, -y)));
+    // A band of rows at a time, small enough for the allocator to hand out the same memory again
+    // (no fresh pages to fault in) and for the cache to keep it until the painter has copied it.
+    constexpr int kBandBytes = 96 * 1024;
+    const int bandRows = std::max(1, kBandBytes / (4 * shown.width()));
+    for (int top = shown.top(); top <= shown.bottom(); top += bandRows) {
+        const QRect band(shown.left(), top, shown.width(),
+                         std::min(bandRows, shown.bottom() + 1 - top));
+        painter_.drawImage(band.topLeft(), picture.ReadRgb(band.translated(-x, -y)));
+    }
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {

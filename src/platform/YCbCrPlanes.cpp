@@ -8,6 +8,14 @@
 #include <emmintrin.h>
 #endif
 
+// The per-row work below is vector code. On x86-64 it is compiled twice, for SSE2 and for AVX2,
+// and the processor's best is chosen once at start (function multiversioning).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTORS
+#endif
+
 namespace {
 
 using Plane = YCbCrPlanes::Plane;
@@ -38,7 +46,8 @@ QRgb Pixel(int y, int cb, int cr) {
            unsigned(std::clamp(green, 0, 255)) << 8 | unsigned(std::clamp(blue, 0, 255));
 }
 
-void ConvertRow(const uchar* luma, const uchar* cb, const uchar* cr, int count, QRgb* out) {
+WIDE_VECTORS void ConvertRow(const uchar* luma, const uchar* cb, const uchar* cr, int count,
+                             QRgb* out) {
     int x = 0;
 #if defined(__SSE2__)
     // Eight pixels at a time in 16-bit lanes. (v * c + 2^15) >> 16 for one product is
@@ -128,8 +137,8 @@ void Pairs(const std::int16_t* wide, int pairs, uchar* out) {
 // Picture row y, columns [left, left + count), of a plane brought to the picture's size: the
 // plane's own row where it has the picture's size, else written into `out` (count + 2 bytes).
 // `wide` holds count / 2 + 3 numbers of work space.
-const uchar* Upsampled(const Plane& plane, int y, int left, int count, uchar* out,
-                       std::int16_t* wide) {
+WIDE_VECTORS const uchar* Upsampled(const Plane& plane, int y, int left, int count, uchar* out,
+                                    std::int16_t* wide) {
     // The plane columns under the first and the last picture column, for the filters across.
     const int first = left >> 1;
     const int last = (left + count - 1) >> 1;
