@@ -67,7 +67,7 @@ QImage Gradient(int width, int height) {
     QImage source(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            source.setPixelColor(x, y, QColor(60 * x, 60 * y, 0));
+            source.setPixelColor(x, y, QColor(60 * x % 256, 60 * y % 256, x / 256));
         }
     }
     return source;
@@ -81,24 +81,25 @@ void LoadInto(TPicture& picture, const QImage& image) {
     picture.LoadFromFile(path);
 }
 
+// Wide enough that the picture is drawn in several bands of rows.
 TEST(TCanvas, DrawPaintsThePictureOnlyInsideThePaintedArea) {
-    const QImage source = Gradient(4, 4);
+    const QImage source = Gradient(1200, 90);
     TPicture picture;
     LoadInto(picture, source);
-    QImage image = Blank(8, 8);
-    const QRect area(2, 3, 4, 4);
+    QImage image = Blank(1210, 100);
+    const QRect area(2, 3, 1100, 80);
     {
         QPainter painter(&image);
         TCanvas canvas(painter, area);
         canvas.Draw(1, 2, picture);
     }
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            const bool onPicture = x >= 1 && x < 5 && y >= 2 && y < 6;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool onPicture = x >= 1 && x < 1201 && y >= 2 && y < 92;
             const QColor expected = onPicture && area.contains(x, y)
                                         ? source.pixelColor(x - 1, y - 2)
                                         : QColor(Qt::white);
-            EXPECT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            ASSERT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
         }
     }
 }
