@@ -1,10 +1,10 @@
 // The main window's paints and its start-up, on a private X server (the offscreen platform only
 // where Xvfb cannot be started; the label says which). Each repaint is painted, flushed and waited
-// for until the X server has handled it. The magnifier with a small and a large picture (its cost
-// must not grow with the picture); the visible part of the scrolled view over a 6000 x 4000
-// picture, the repaint a user waits for; the whole 24 MP paint box rendered into an image, for
-// comparison only; the time from process start until the first frame of the window is on the
-// server.
+// for until the X server has handled it. The magnifier with a small and a large picture, timed in
+// random interleaving (its cost must not grow with the picture); the visible part of the scrolled
+// view over a 6000 x 4000 picture, the repaint a user waits for; the whole 24 MP paint box rendered
+// into an image, for comparison only; the time from process start until the first frame of the
+// window is on the server.
 //
 //   ViewBench [--benchmark_filter=... ...]
 //   ViewBench --first-frame   (the child the start-up figure comes from)
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,26 +37,40 @@ void ShowWithPicture(TDiagramForm& window, int width, int height) {
     QCoreApplication::processEvents();
 }
 
-// A pointer move over the view and the magnifier's repaint that follows it.
-void MagnifierRepaint(benchmark::State& state, int width, int height) {
-    TDiagramForm window;
-    ShowWithPicture(window, width, height);
-    QWidget* magnifier = window.Form().MagniGlass;
+// A pointer move over the view and the magnifier's repaint that follows it, in a window with a
+// 1000 x 700 picture and in one with a 6000 x 4000 picture, side by side on the screen. Each
+// iteration times both, in an order drawn at random; the cost must not grow with the picture.
+void BM_MagnifierRepaint_1000x700_vs_6000x4000(benchmark::State& state) {
+    TDiagramForm small;
+    TDiagramForm large;
+    ShowWithPicture(small, 1000, 700);
+    large.move(0, small.frameGeometry().bottom() + 10);
+    ShowWithPicture(large, 6000, 4000);
+    std::mt19937 coin(20240617);
+    std::vector<double> smallUs;
+    std::vector<double> largeUs;
     int step = 0;
-    for (auto _ : state) {
+    const auto repaint = [&step](TDiagramForm& window, int width, int height) {
+        const long long start = MonotonicNs();
         window.PaintBox1MouseMove(width / 2 + step % 2, height / 2);
-        magnifier->repaint();
+        window.Form().MagniGlass->repaint();
         SyncWithServer();
+        return double(MonotonicNs() - start) / 1e3;
+    };
+    for (auto _ : state) {
+        if (coin() % 2 == 0) {
+            smallUs.push_back(repaint(small, 1000, 700));
+            largeUs.push_back(repaint(large, 6000, 4000));
+        } else {
+            largeUs.push_back(repaint(large, 6000, 4000));
+            smallUs.push_back(repaint(small, 1000, 700));
+        }
         ++step;
     }
     state.SetLabel(PlatformLabel());
-}
-
-void BM_MagnifierRepaint_1000x700(benchmark::State& state) {
-    MagnifierRepaint(state, 1000, 700);
-}
-void BM_MagnifierRepaint_6000x4000(benchmark::State& state) {
-    MagnifierRepaint(state, 6000, 4000);
+    state.counters["small_us"] = Median(smallUs);
+    state.counters["large_us"] = Median(largeUs);
+    state.counters["ratio"] = Median(largeUs) / Median(smallUs);
 }
 
 // The view scrolled into the middle of the picture and repainted as an expose would: every pixel
@@ -115,8 +130,9 @@ int FirstFrameChild(int argc, char** argv) {
 
 } // namespace
 
-BENCHMARK(BM_MagnifierRepaint_1000x700)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MagnifierRepaint_6000x4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MagnifierRepaint_1000x700_vs_6000x4000)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewRepaint_6000x4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewFullRender_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
