@@ -1,312 +1,384 @@
-// Loading a 6000 x 4000 JPEG through TPicture against a bare libjpeg decode of the same file, the
-// same chart as a 24-bit BMP, and the peak resident memory of a fresh process that loads either.
-// The pictures are generated into a temporary folder at start and removed at the end.
+// Loading 6000 x 4000 pictures. The load time of TPicture against a bare libjpeg RGB decode of the
+// same file, the two measured in random interleaving, with the ratio of their medians. The peak
+// resident memory of the real main window that loads the picture through LoadPictureFile (the path
+// the open dialog and a dropped file take), paints it on a private X server and exits, against that
+// of a bare decode in a process of its own. The pictures are generated into a temporary folder.
 //
-//   PictureLoadBench [--benchmark_repetitions=N ...]
-//   PictureLoadBench --load-once FILE   (the child the memory figure is taken from)
-#include "platform/TPicture.h"
+//   PictureLoadBench [--benchmark_filter=... ...]
+// Then the time and peak of the window that is handed a scan bomb: a small progressive JPEG whose
+// 694 legal scans each visit all of its 16384 x 16384 pixels; and the peak of the window into which
+// a 16384 x 16384 RGB picture is pasted from another program's clipboard (as PNG).
+//
+//   PictureLoadBench [--benchmark_filter=... ...]
+//   PictureLoadBench --window-peak FILE | --dialog-peak FILE | --idle-window | --bare-peak FILE |
+//                    --timed-load FILE | --clipboard-owner SIDE | --paste-peak FILE
+//                    (the children the memory, bomb and paste figures come from)
+#include "Diagram.h"
 
+#include "platform/TPicture.h"
+#include "support/BenchPictures.h"
+#include "support/ChildRun.h"
+#include "support/LibjpegRgb.h"
+#include "support/PrivateDisplay.h"
+#include "support/RealWindow.h"
+#include "ui_Diagram.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
 #include <QString>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <random>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
-constexpr int kBmpWidth = 10000;
-constexpr int kBmpHeight = 8000;
 
-std::string jpegPath;
-std::string chartBmpPath;
-std::string bmpPath;
+using Pixels = std::unique_ptr<std::uint8_t[]>;
 
-// A synthetic scanned chart: off-white paper with a little noise, a grid every 100 pixels and
-// three 3-pixel curves, so that the entropy decoder has about the work of a real scan.
-void ChartRow(int y, std::vector<JSAMPLE>& row, std::uint32_t& noise) {
-    for (int x = 0; x < kWidth; ++x) {
-        noise = noise * 1664525u + 1013904223u;
-        const int grain = int(noise >> 29) - 4;
-        int r = 246 + grain, g = 244 + grain, b = 236 + grain;
-        if (x % 100 == 0 || y % 100 == 0) {
-            r = 190, g = 196, b = 220;
-        }
-        const double t = double(x) / kWidth;
-        const int curves[3] = {int(kHeight * (0.8 - 0.6 * t * t)),
-                               int(kHeight * (0.5 + 0.3 * std::sin(t * 9))),
-                               int(kHeight * (0.2 + 0.6 * t))};
-        for (int i = 0; i < 3; ++i) {
-            if (std::abs(y - curves[i]) <= 1) {
-                r = i == 0 ? 200 : 20, g = i == 1 ? 150 : 30, b = i == 2 ? 210 : 40;
-            }
-        }
-        JSAMPLE* pixel = row.data() + 3 * static_cast<std::size_t>(x);
-        pixel[0] = JSAMPLE(std::clamp(r, 0, 255));
-        pixel[1] = JSAMPLE(std::clamp(g, 0, 255));
-        pixel[2] = JSAMPLE(std::clamp(b, 0, 255));
-    }
-}
-
-void WriteChartJpeg(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = kWidth;
-    info.image_height = kHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(kWidth) * 3);
-    std::uint32_t noise = 12345;
-    while (info.next_scanline < info.image_height) {
-        ChartRow(int(info.next_scanline), row, noise);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-}
-
-// The file and info headers of a bottom-up 24-bit BMP whose rows need no padding.
-void WriteBmpHeader(std::FILE* file, int width, int height) {
-    const std::uint32_t dataBytes = std::uint32_t(width) * 3 * std::uint32_t(height);
-    unsigned char header[54] = {'B', 'M'};
-    auto put32 = [&header](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            header[at + i] = static_cast<unsigned char>(v >> (8 * i));
-        }
-    };
-    put32(2, 54 + dataBytes);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, std::uint32_t(width));
-    put32(22, std::uint32_t(height));
-    header[26] = 1;
-    header[28] = 24;
-    put32(34, dataBytes);
-    std::fwrite(header, 1, sizeof header, file);
-}
-
-// The JPEG's chart as a 24-bit BMP (6000 pixels of 3 bytes: no row padding).
-void WriteChartBmp(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    WriteBmpHeader(file, kWidth, kHeight);
-    std::vector<JSAMPLE> row(std::size_t(kWidth) * 3);
-    std::uint32_t noise = 12345;
-    for (int y = kHeight - 1; y >= 0; --y) { // bottom row first
-        ChartRow(y, row, noise);
-        for (std::size_t x = 0; x < row.size(); x += 3) {
-            std::swap(row[x], row[x + 2]);
-        }
-        std::fwrite(row.data(), 1, row.size(), file);
-    }
-    std::fclose(file);
-}
-
-// A 24-bit BMP large enough that Qt's default reader allocation limit (128 MiB) would refuse it.
-void WriteLargeBmp(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    WriteBmpHeader(file, kBmpWidth, kBmpHeight);
-    std::vector<unsigned char> row(std::size_t(kBmpWidth) * 3, 0xF0);
-    for (int y = 0; y < kBmpHeight; ++y) {
-        std::fwrite(row.data(), 1, row.size(), file);
-    }
-    std::fclose(file);
-}
-
-// The baseline: libjpeg's classic API with its default error handler, into a malloc'd buffer.
-void BareDecode(const char* path) {
+// The baseline for the benchmark's own 24-bit BMP: its rows read straight into an RGB888 buffer.
+Pixels BareBmpDecode(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    const std::size_t stride = std::size_t(info.output_width) * 3;
-    auto* pixels = static_cast<JSAMPLE*>(std::malloc(stride * info.output_height));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[16];
-        const unsigned count = std::min(16u, info.output_height - info.output_scanline);
-        for (unsigned i = 0; i < count; ++i) {
-            rows[i] = pixels + stride * (info.output_scanline + i);
-        }
-        jpeg_read_scanlines(&info, rows, count);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    benchmark::DoNotOptimize(pixels);
-    std::free(pixels);
-}
-
-void BM_BareLibjpegDecode(benchmark::State& state) {
-    for (auto _ : state) {
-        BareDecode(jpegPath.c_str());
-    }
-}
-BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMillisecond);
-
-void BM_TPictureLoadJpeg(benchmark::State& state) {
-    const QString path = QString::fromStdString(jpegPath);
-    for (auto _ : state) {
-        TPicture picture;
-        picture.LoadFromFile(path);
-        benchmark::DoNotOptimize(picture.Image().constBits());
-    }
-}
-BENCHMARK(BM_TPictureLoadJpeg)->Unit(benchmark::kMillisecond);
-
-// The baseline of the BMP load: its rows read into a malloc'd buffer and turned from BGR into RGB,
-// without any check.
-void BM_BareBmpRead6000x4000(benchmark::State& state) {
-    const std::size_t rowBytes = std::size_t(kWidth) * 3;
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(chartBmpPath.c_str(), "rb");
-        auto* pixels = static_cast<unsigned char*>(std::malloc(rowBytes * kHeight));
-        std::fseek(file, 54, SEEK_SET);
-        for (int y = kHeight - 1; y >= 0; --y) {
-            unsigned char* row = pixels + rowBytes * std::size_t(y);
-            if (std::fread(row, 1, rowBytes, file) != rowBytes) {
-                state.SkipWithError("the BMP is short");
-            }
-            for (std::size_t x = 0; x < rowBytes; x += 3) {
-                std::swap(row[x], row[x + 2]);
-            }
-        }
+    std::uint8_t header[54];
+    if (std::fread(header, 1, sizeof header, file) != sizeof header) {
         std::fclose(file);
-        benchmark::DoNotOptimize(pixels);
-        std::free(pixels);
+        return nullptr;
     }
+    const auto field = [&header](int at) {
+        return std::uint32_t(header[at]) | std::uint32_t(header[at + 1]) << 8 |
+               std::uint32_t(header[at + 2]) << 16 | std::uint32_t(header[at + 3]) << 24;
+    };
+    const std::size_t width = field(18);
+    const std::size_t height = field(22);
+    const std::size_t stride = width * 3;
+    Pixels pixels(new std::uint8_t[stride * height]);
+    std::vector<std::uint8_t> row((stride + 3) / 4 * 4);
+    for (std::size_t y = 0; y < height; ++y) {
+        if (std::fread(row.data(), 1, row.size(), file) != row.size()) {
+            break;
+        }
+        std::uint8_t* rgb = pixels.get() + stride * (height - 1 - y);
+        for (std::size_t x = 0; x < width; ++x) {
+            rgb[3 * x] = row[3 * x + 2];
+            rgb[3 * x + 1] = row[3 * x + 1];
+            rgb[3 * x + 2] = row[3 * x];
+        }
+    }
+    std::fclose(file);
+    return pixels;
 }
-BENCHMARK(BM_BareBmpRead6000x4000)->Unit(benchmark::kMillisecond);
 
-void BM_TPictureLoadBmp6000x4000(benchmark::State& state) {
-    const QString path = QString::fromStdString(chartBmpPath);
+double ElapsedMs(long long since) {
+    return double(MonotonicNs() - since) / 1e6;
+}
+
+// The bare decode of a chart file: libjpeg's RGB decode of a JPEG, the rows of a BMP.
+Pixels BareDecode(ChartFormat format, const char* path) {
+    return format == ChartFormat::Bmp24 ? BareBmpDecode(path) : LibjpegRgb(path).rgb;
+}
+
+// Each iteration times both loads, in an order drawn at random, so that neither always runs on a
+// warmer cache; the iteration's time is TPicture's.
+void LoadTimeAgainstBareDecode(benchmark::State& state, ChartFormat format) {
+    const std::string path = ChartFile(format, kWidth, kHeight);
+    const QString qpath = QString::fromStdString(path);
+    std::mt19937 coin(20240615);
+    std::vector<double> ours;
+    std::vector<double> bare;
     for (auto _ : state) {
-        TPicture picture;
-        picture.LoadFromFile(path);
-        benchmark::DoNotOptimize(picture.Image().constBits());
+        const auto timeOurs = [&] {
+            TPicture picture;
+            const long long start = MonotonicNs();
+            picture.LoadFromFile(qpath);
+            ours.push_back(ElapsedMs(start));
+        };
+        const auto timeBare = [&] {
+            const long long start = MonotonicNs();
+            const Pixels pixels = BareDecode(format, path.c_str());
+            bare.push_back(ElapsedMs(start));
+            benchmark::DoNotOptimize(pixels.get());
+        };
+        if (coin() % 2 == 0) {
+            timeOurs();
+            timeBare();
+        } else {
+            timeBare();
+            timeOurs();
+        }
+        state.SetIterationTime(ours.back() / 1000);
     }
+    state.counters["TPicture_ms"] = Median(ours);
+    state.counters["bare_ms"] = Median(bare);
+    state.counters["ratio"] = Median(ours) / Median(bare);
 }
-BENCHMARK(BM_TPictureLoadBmp6000x4000)->Unit(benchmark::kMillisecond);
 
+void BM_LoadTimeOfJpeg(benchmark::State& state) {
+    LoadTimeAgainstBareDecode(state, ChartFormat::ColourJpeg);
+}
+BENCHMARK(BM_LoadTimeOfJpeg)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTimeOfGreyJpeg(benchmark::State& state) {
+    LoadTimeAgainstBareDecode(state, ChartFormat::GreyJpeg);
+}
+BENCHMARK(BM_LoadTimeOfGreyJpeg)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTimeOfBmp(benchmark::State& state) {
+    LoadTimeAgainstBareDecode(state, ChartFormat::Bmp24);
+}
+BENCHMARK(BM_LoadTimeOfBmp)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
+// Large enough that Qt's default reader allocation limit (128 MiB) would refuse it.
 void BM_TPictureLoadBmp10000x8000(benchmark::State& state) {
-    const QString path = QString::fromStdString(bmpPath);
+    const QString path = QString::fromStdString(ChartFile(ChartFormat::Bmp24, 10000, 8000));
     for (auto _ : state) {
         TPicture picture;
         picture.LoadFromFile(path);
-        if (picture.Width() != kBmpWidth) {
+        if (picture.Width() != 10000) {
             state.SkipWithError("the large BMP did not load");
         }
     }
 }
 BENCHMARK(BM_TPictureLoadBmp10000x8000)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory (ru_maxrss, the VmHWM of /proc/self/status) of a fresh process after it
-// loaded the picture, and of one that only started; a fork of this process would carry this
-// process's pages into the figure.
-double ChildPeakMiB(const char* mode, const std::string& path) {
-    const std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe " + mode + " '" + path + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    long kib = -1;
-    if (pipe == nullptr || std::fscanf(pipe, "%ld", &kib) != 1) {
-        kib = -1;
-    }
-    if (pipe != nullptr) {
-        pclose(pipe);
-    }
-    return double(kib) / 1024.0;
+double ChildPeakMiB(const std::vector<std::string>& arguments) {
+    const std::vector<double> figures = Figures(RunSelf(arguments));
+    return figures.size() == 1 && figures[0] > 0 ? figures[0] / 1024.0 : -1;
 }
 
-void PeakRssOfLoad(benchmark::State& state, const std::string& path) {
-    double loaded = 0;
-    double idle = 0;
+// The window child and the bare child alternate in an order drawn at random.
+void PeakAgainstBareDecode(benchmark::State& state, ChartFormat format, const char* windowMode) {
+    const std::string path = ChartFile(format, kWidth, kHeight);
+    std::mt19937 coin(20240616);
+    std::vector<double> window;
+    std::vector<double> bare;
     for (auto _ : state) {
-        loaded = ChildPeakMiB("--load-once", path);
-        idle = ChildPeakMiB("--start-only", path);
+        const auto runWindow = [&] { window.push_back(ChildPeakMiB({windowMode, path})); };
+        const auto runBare = [&] { bare.push_back(ChildPeakMiB({"--bare-peak", path})); };
+        if (coin() % 2 == 0) {
+            runWindow();
+            runBare();
+        } else {
+            runBare();
+            runWindow();
+        }
+        if (window.back() < 0 || bare.back() < 0) {
+            state.SkipWithError("a child process failed");
+            break;
+        }
     }
-    if (loaded < 0 || idle < 0) {
-        state.SkipWithError("the child process failed");
-    }
-    state.counters["peak_rss_MiB"] = loaded;
-    state.counters["start_only_rss_MiB"] = idle;
-    state.counters["picture_MiB"] = double(kWidth) * kHeight * 3 / (1024.0 * 1024.0);
-    struct stat file {};
-    stat(path.c_str(), &file);
-    state.counters["file_MiB"] = double(file.st_size) / (1024.0 * 1024.0);
+    state.SetLabel(PlatformLabel());
+    state.counters["window_MiB"] = Median(window);
+    state.counters["bare_MiB"] = Median(bare);
+    state.counters["ratio"] = Median(window) / Median(bare);
+    state.counters["rgb888_MiB"] = double(kWidth) * kHeight * 3 / (1024.0 * 1024.0);
 }
 
 void BM_PeakRssOfJpegLoad(benchmark::State& state) {
-    PeakRssOfLoad(state, jpegPath);
+    PeakAgainstBareDecode(state, ChartFormat::ColourJpeg, "--window-peak");
 }
-BENCHMARK(BM_PeakRssOfJpegLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
-
+void BM_PeakRssOfGreyJpegLoad(benchmark::State& state) {
+    PeakAgainstBareDecode(state, ChartFormat::GreyJpeg, "--window-peak");
+}
 void BM_PeakRssOfBmpLoad(benchmark::State& state) {
-    PeakRssOfLoad(state, chartBmpPath);
+    PeakAgainstBareDecode(state, ChartFormat::Bmp24, "--window-peak");
 }
-BENCHMARK(BM_PeakRssOfBmpLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The same load with the open dialog's own memory (its file system model and icons) on top.
+void BM_PeakRssOfJpegLoadThroughDialog(benchmark::State& state) {
+    PeakAgainstBareDecode(state, ChartFormat::ColourJpeg, "--dialog-peak");
+}
+// The window alone, painted once: the floor under the figures above.
+void BM_PeakRssOfIdleWindow(benchmark::State& state) {
+    std::vector<double> idle;
+    for (auto _ : state) {
+        idle.push_back(ChildPeakMiB({"--idle-window"}));
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["window_MiB"] = Median(idle);
+}
+BENCHMARK(BM_PeakRssOfJpegLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRssOfGreyJpegLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRssOfBmpLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRssOfJpegLoadThroughDialog)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRssOfIdleWindow)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-long PeakRssKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+void BM_ScanBombLoad(benchmark::State& state) {
+    const std::string path = ScanBombFile();
+    std::vector<double> figures;
+    for (auto _ : state) {
+        figures = Figures(RunSelf({"--timed-load", path}));
+    }
+    if (figures.size() != 3) {
+        state.SkipWithError("the child process failed");
+        return;
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["seconds"] = figures[0];
+    state.counters["peak_MiB"] = figures[1];
+    state.counters["refused"] = figures[2];
+}
+BENCHMARK(BM_ScanBombLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_PeakRssOfPaste16384(benchmark::State& state) {
+    std::vector<double> figures;
+    for (auto _ : state) {
+        const BackgroundChild owner({"--clipboard-owner", "16384"});
+        if (owner.Ready()) {
+            figures = Figures(RunSelf({"--paste-peak", ChartFile(ChartFormat::Bmp24, 1000, 700)}));
+        }
+    }
+    if (figures.size() != 3) {
+        state.SkipWithError("a child process failed");
+        return;
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["seconds"] = figures[0];
+    state.counters["peak_MiB"] = figures[1];
+    state.counters["held_MiB"] = figures[2];
+}
+BENCHMARK(BM_PeakRssOfPaste16384)->Iterations(1)->Unit(benchmark::kSecond);
+
+bool IsJpeg(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+}
+
+// Child: the real main window, shown and painted; the picture (if any) loaded through the drop
+// path or the open dialog and painted on the server. Prints the peak resident KiB, or -1 if the
+// picture did not load.
+int WindowChild(int argc, char** argv, const std::string& mode) {
+    QApplication application(argc, argv);
+    TDiagramForm window;
+    ShowAndWaitForFirstFrame(window);
+    if (mode != "--idle-window") {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        if (mode == "--dialog-peak") {
+            LoadThroughDialog(window, path);
+        } else {
+            window.OpenPictureFile(path);
+        }
+        if (window.Picture() == nullptr || window.Picture()->Empty()) {
+            std::printf("-1\n");
+            return 0;
+        }
+        window.repaint();
+        SyncWithServer();
+    }
+    std::printf("%ld\n", PeakResidentKiB());
+    return 0;
+}
+
+// Child: the window handed the file through the drop path; prints the seconds the load took, the
+// peak resident MiB and 1 if the picture was refused, 0 if it loaded.
+int TimedLoadChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    TDiagramForm window;
+    ShowAndWaitForFirstFrame(window);
+    const long long start = MonotonicNs();
+    bool refused = false;
+    try {
+        window.OpenPictureFile(QString::fromLocal8Bit(argv[2]));
+    } catch (const std::exception&) {
+        refused = true;
+    }
+    const double seconds = double(MonotonicNs() - start) / 1e9;
+    std::printf("%.3f %.1f %d\n", seconds, double(PeakResidentKiB()) / 1024.0, refused ? 1 : 0);
+    return 0;
+}
+
+// Child: owns the clipboard with a side x side RGB picture as PNG; prints a line once it does and
+// serves the clipboard until it is ended.
+int ClipboardOwnerChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const int side = std::atoi(argv[2]);
+    QByteArray png;
+    {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(qRgb(246, 244, 236));
+        QPainter painter(&picture);
+        painter.setPen(QColor(20, 30, 200));
+        for (int at = 0; at < side; at += 100) {
+            painter.drawLine(at, 0, at, side - 1);
+            painter.drawLine(0, at, side - 1, at);
+        }
+        painter.end();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QApplication::clipboard()->setMimeData(data);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+// Child: the window that shows a BMP file (read through Qt's readers, whose allocation limit the
+// load raises) pastes the clipboard's picture, with the focus on a button, and paints it; prints
+// the seconds the paste took, the peak resident MiB and the MiB the picture holds.
+int PasteChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    TDiagramForm window;
+    ShowAndWaitForFirstFrame(window);
+    window.OpenPictureFile(QString::fromLocal8Bit(argv[2]));
+    window.activateWindow();
+    while (!window.isActiveWindow()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    window.Form().LoadButton->setFocus();
+    const long long start = MonotonicNs();
+    window.PastePicture();
+    const double seconds = double(MonotonicNs() - start) / 1e9;
+    if (window.Picture() == nullptr) {
+        return 1;
+    }
+    window.repaint();
+    SyncWithServer();
+    std::printf("%.3f %.1f %.1f\n", seconds, double(PeakResidentKiB()) / 1024.0,
+                double(window.Picture()->HeldBytes()) / (1024.0 * 1024.0));
+    return 0;
+}
+
+int BareChild(const char* path) {
+    const Pixels pixels = IsJpeg(path) ? LibjpegRgb(path).rgb : BareBmpDecode(path);
+    benchmark::DoNotOptimize(pixels.get());
+    std::printf("%ld\n", pixels ? PeakResidentKiB() : -1);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--load-once") == 0) {
-        TPicture picture;
-        picture.LoadFromFile(QString::fromLocal8Bit(argv[2]));
-        std::printf("%ld\n", picture.Empty() ? -1 : PeakRssKiB());
-        return 0;
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "--idle-window" ||
+        (argc == 3 && (mode == "--window-peak" || mode == "--dialog-peak"))) {
+        return WindowChild(argc, argv, mode);
     }
-    if (argc == 3 && std::strcmp(argv[1], "--start-only") == 0) {
-        std::printf("%ld\n", PeakRssKiB());
-        return 0;
+    if (argc == 3 && mode == "--timed-load") {
+        return TimedLoadChild(argc, argv);
     }
-
-    char folder[] = "/tmp/PictureLoadBench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
+    if (argc == 3 && mode == "--clipboard-owner") {
+        return ClipboardOwnerChild(argc, argv);
     }
-    jpegPath = std::string(folder) + "/chart-6000x4000.jpg";
-    chartBmpPath = std::string(folder) + "/chart-6000x4000.bmp";
-    bmpPath = std::string(folder) + "/plain-10000x8000.bmp";
-    WriteChartJpeg(jpegPath);
-    WriteChartBmp(chartBmpPath);
-    WriteLargeBmp(bmpPath);
-
+    if (argc == 3 && mode == "--paste-peak") {
+        return PasteChild(argc, argv);
+    }
+    if (argc == 3 && mode == "--bare-peak") {
+        return BareChild(argv[2]);
+    }
+    UsePrivateDisplay();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    std::remove(jpegPath.c_str());
-    std::remove(chartBmpPath.c_str());
-    std::remove(bmpPath.c_str());
-    rmdir(folder);
     return 0;
 }

@@ -1,109 +1,117 @@
-// The main window's paints and its start-up: the magnifier with a small and a large picture (its
-// cost must not grow with the picture), a full repaint of the view, a repaint of the view under a
-// fitted curve that reaches far beyond it (its cost must not grow with the reach), the time from
-// process start to the first paint, and the peak memory of a window that has loaded a 6000 x 4000
-// JPEG.
+// The main window's paints and its start-up, on a private X server (the offscreen platform only
+// where Xvfb cannot be started; the label says which). Each repaint is painted, flushed and waited
+// for until the X server has handled it. The magnifier with a small and a large picture, timed in
+// random interleaving (its cost must not grow with the picture); the visible part of the scrolled
+// view over a 6000 x 4000 picture, the repaint a user waits for; the whole 24 MP paint box rendered
+// into an image, for comparison only; the time from process start until the first frame of the
+// window is on the server.
+//
+//   ViewBench [--benchmark_filter=... ...]
+//   ViewBench --first-frame   (the child the start-up figure comes from)
 
 #include "Diagram.h"
 
-#include "support/Offscreen.h"
-#include "support/ProcessStatus.h"
+#include "platform/TScrollView.h"
+#include "support/BenchPictures.h"
+#include "support/ChildRun.h"
+#include "support/PrivateDisplay.h"
+#include "support/RealWindow.h"
 #include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QProcess>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
-long long MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
+// Shows the window, waits for its first frame and drops the picture file on it.
+void ShowWithPicture(TDiagramForm& window, int width, int height) {
+    ShowAndWaitForFirstFrame(window);
+    window.OpenPictureFile(
+        QString::fromStdString(ChartFile(ChartFormat::ColourJpeg, width, height)));
+    QCoreApplication::processEvents();
 }
 
-// A synthetic chart: grid lines and a curve on white.
-QImage MakeChart(int width, int height) {
-    QImage chart(width, height, QImage::Format_RGB888);
-    chart.fill(Qt::white);
-    QPainter painter(&chart);
-    painter.setPen(QColor(180, 180, 180));
-    for (int x = 0; x < width; x += 50) {
-        painter.drawLine(x, 0, x, height);
-    }
-    for (int y = 0; y < height; y += 50) {
-        painter.drawLine(0, y, width, y);
-    }
-    painter.setPen(QPen(Qt::blue, 3));
-    for (int x = 1; x < width; ++x) {
-        painter.drawLine(x - 1, height / 2 + int(height / 3.0 * std::sin((x - 1) / 300.0)), x,
-                         height / 2 + int(height / 3.0 * std::sin(x / 300.0)));
-    }
-    return chart;
-}
-
-QString ChartFile(const QTemporaryDir& folder, int width, int height) {
-    const QString path = folder.filePath(QStringLiteral("chart-%1x%2.jpg").arg(width).arg(height));
-    if (!QFile::exists(path)) {
-        MakeChart(width, height).save(path, "JPEG", 90);
-    }
-    return path;
-}
-
-QTemporaryDir& Folder() {
-    static QTemporaryDir folder;
-    return folder;
-}
-
-void MagnifierRepaint(benchmark::State& state, int width, int height) {
-    TDiagramForm window;
-    window.show();
-    driver::LoadPicture(window, ChartFile(Folder(), width, height));
-    QWidget* magnifier = window.Form().MagniGlass;
-    QImage target(magnifier->size(), QImage::Format_RGB32);
-    window.PaintBox1MouseMove(width / 2, height / 2);
+// A pointer move over the view and the magnifier's repaint that follows it, in a window with a
+// 1000 x 700 picture and in one with a 6000 x 4000 picture, side by side on the screen. Each
+// iteration times both, in an order drawn at random; the cost must not grow with the picture.
+void BM_MagnifierRepaint_1000x700_vs_6000x4000(benchmark::State& state) {
+    TDiagramForm small;
+    TDiagramForm large;
+    ShowWithPicture(small, 1000, 700);
+    large.move(0, small.frameGeometry().bottom() + 10);
+    ShowWithPicture(large, 6000, 4000);
+    std::mt19937 coin(20240617);
+    std::vector<double> smallUs;
+    std::vector<double> largeUs;
+    int step = 0;
+    const auto repaint = [&step](TDiagramForm& window, int width, int height) {
+        const long long start = MonotonicNs();
+        window.PaintBox1MouseMove(width / 2 + step % 2, height / 2);
+        window.Form().MagniGlass->repaint();
+        SyncWithServer();
+        return double(MonotonicNs() - start) / 1e3;
+    };
     for (auto _ : state) {
-        magnifier->render(&target);
-        benchmark::DoNotOptimize(target.bits());
+        if (coin() % 2 == 0) {
+            smallUs.push_back(repaint(small, 1000, 700));
+            largeUs.push_back(repaint(large, 6000, 4000));
+        } else {
+            largeUs.push_back(repaint(large, 6000, 4000));
+            smallUs.push_back(repaint(small, 1000, 700));
+        }
+        ++step;
     }
+    state.SetLabel(PlatformLabel());
+    state.counters["small_us"] = Median(smallUs);
+    state.counters["large_us"] = Median(largeUs);
+    state.counters["ratio"] = Median(largeUs) / Median(smallUs);
 }
 
-void BM_MagnifierRepaint_1000x700(benchmark::State& state) {
-    MagnifierRepaint(state, 1000, 700);
-}
-void BM_MagnifierRepaint_6000x4000(benchmark::State& state) {
-    MagnifierRepaint(state, 6000, 4000);
-}
-
+// The view scrolled into the middle of the picture and repainted as an expose would: every pixel
+// of the visible part.
 void BM_ViewRepaint_6000x4000(benchmark::State& state) {
     TDiagramForm window;
-    window.show();
-    driver::LoadPicture(window, ChartFile(Folder(), 6000, 4000));
-    QWidget* view = window.Form().PaintBox1;
-    QImage target(view->size(), QImage::Format_RGB32);
+    ShowWithPicture(window, 6000, 4000);
+    TScrollView* view = window.Form().ScrollBox1;
+    view->SetPosition(QPoint(2500, 1700));
+    QCoreApplication::processEvents();
+    QWidget* viewport = view->viewport();
     for (auto _ : state) {
-        view->render(&target);
+        window.Form().PaintBox1->repaint();
+        SyncWithServer();
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["visible_px"] = double(viewport->width()) * viewport->height();
+}
+
+// Not what a user waits for: the whole paint box, picture and all, rendered into an image.
+void BM_ViewFullRender_6000x4000(benchmark::State& state) {
+    TDiagramForm window;
+    ShowWithPicture(window, 6000, 4000);
+    QWidget* paintBox = window.Form().PaintBox1;
+    QImage target(paintBox->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        paintBox->render(&target);
         benchmark::DoNotOptimize(target.bits());
     }
+    state.SetLabel("whole 6000 x 4000 paint box into an image");
 }
 
 // A repaint of the view under a fitted parabola through (0, 0), (50, peak) and (100, 0) on a
 // scale where columns 127..227 are x 0..100 and rows 300..100 are y 0..100: with a large peak
-// the curve's middle segments reach far above the view, twice the peak in rows.
+// the curve's middle segments reach far above the view, twice the peak in rows. Its cost must not
+// grow with the reach.
 void BM_ViewRepaintWithFit(benchmark::State& state) {
     TDiagramForm window;
-    window.show();
+    ShowAndWaitForFirstFrame(window);
     driver::Calibrate(window, {{127, 0}, {227, 0}, {0, 300}, {0, 100}, "0", "100", "0", "100"});
     Ui::TDiagramForm& form = window.Form();
     const QString peak = QString::number(state.range(0));
@@ -119,95 +127,61 @@ void BM_ViewRepaintWithFit(benchmark::State& state) {
         state.SkipWithError("the fit failed");
         return;
     }
-    QWidget* view = form.PaintBox1;
-    QImage target(view->size(), QImage::Format_RGB32);
     for (auto _ : state) {
-        view->render(&target);
-        benchmark::DoNotOptimize(target.bits());
+        form.PaintBox1->repaint();
+        SyncWithServer();
     }
-}
-
-// Runs this program again in one of its child modes and reads the figure it prints.
-double RunChild(const QStringList& arguments) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(60000);
-    return child.readAllStandardOutput().trimmed().toDouble();
+    state.SetLabel(PlatformLabel());
+    // The table stays for the window's close: no question about unsaved points is to be asked.
+    form.DataGrid->SetRowCount(2);
+    form.DataGrid->SetCells(0, 1, QString());
+    form.DataGrid->SetCells(1, 1, QString());
 }
 
 void BM_StartToFirstPaint(benchmark::State& state) {
-    double totalMs = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
         const long long started = MonotonicNs();
-        const double paintedAt = RunChild({QStringLiteral("--first-paint")});
-        const double ms = (paintedAt - double(started)) / 1e6;
-        totalMs += ms;
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["ms"] = totalMs / double(state.iterations());
-}
-
-void BM_PeakMemoryWithLargeJpeg(benchmark::State& state) {
-    const QString path = ChartFile(Folder(), 6000, 4000);
-    double peakMiB = 0;
-    for (auto _ : state) {
-        peakMiB = RunChild({QStringLiteral("--peak-memory"), path});
-    }
-    state.counters["peak_MiB"] = peakMiB;
-}
-
-// Child: prints the monotonic time of the main window's first paint of the picture view.
-int FirstPaintChild(int argc, char** argv) {
-    QApplication application(argc, argv);
-    TDiagramForm window;
-    struct FirstPaint : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                std::printf("%lld\n", MonotonicNs());
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                removeEventFilter(this);
-            }
-            return false;
+        const std::vector<double> shown = Figures(RunSelf({"--first-frame"}));
+        if (shown.size() != 1 || shown[0] <= double(started)) {
+            state.SkipWithError("the child process failed");
+            break;
         }
-    } filter;
-    window.Form().PaintBox1->installEventFilter(&filter);
-    window.show();
-    return QApplication::exec();
+        ms.push_back((shown[0] - double(started)) / 1e6);
+        state.SetIterationTime(ms.back() / 1000);
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["median_ms"] = Median(ms);
 }
 
-// Child: opens the window, loads the picture, paints it, and prints the peak resident MiB.
-int PeakMemoryChild(int argc, char** argv, const QString& path) {
+// Child: prints the monotonic time at which the window's first frame is on the X server.
+int FirstFrameChild(int argc, char** argv) {
     QApplication application(argc, argv);
     TDiagramForm window;
-    window.show();
-    driver::LoadPicture(window, path);
-    window.repaint();
-    std::printf("%.1f\n", double(StatusKiB("VmHWM")) / 1024.0);
+    ShowAndWaitForFirstFrame(window);
+    std::printf("%lld\n", MonotonicNs());
     return 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_MagnifierRepaint_1000x700);
-BENCHMARK(BM_MagnifierRepaint_6000x4000);
-BENCHMARK(BM_ViewRepaint_6000x4000);
+BENCHMARK(BM_MagnifierRepaint_1000x700_vs_6000x4000)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewRepaint_6000x4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewFullRender_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithFit)
     ->Arg(100)
     ->Arg(100000)
     ->Arg(10000000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakMemoryWithLargeJpeg)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--first-paint") == 0) {
-        return FirstPaintChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--first-frame") == 0) {
+        return FirstFrameChild(argc, argv);
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--peak-memory") == 0) {
-        return PeakMemoryChild(argc, argv, QString::fromLocal8Bit(argv[2]));
-    }
-    UseOffscreenWithoutDisplay();
+    UsePrivateDisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,7 +10,6 @@
 #include "platform/TPicture.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -110,12 +109,12 @@ void TDiagramForm::PastePicture() {
     if (TakesText(focus) || focus == ui->DataGrid) {
         return;
     }
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull()) {
+    // A refused picture leaves the one shown before.
+    auto pasted = std::make_unique<TPicture>();
+    if (!pasted->LoadFromClipboard()) {
         return;
     }
-    picture = std::make_unique<TPicture>();
-    picture->Assign(image);
+    picture = std::move(pasted);
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }

@@ -3,19 +3,20 @@
 #include "platform/TPicture.h"
 
 #include <QImage>
-#include <cstring>
+#include <QRect>
 
 zelmora::PictureSource PictureRgbSource(const TPicture& picture) {
-    const QImage& image = picture.Image();
-    return {image.width(), image.height(),
-            [&image](std::int32_t row, std::int32_t column, std::int32_t count, std::uint8_t* rgb) {
-                const std::size_t bytes = 3 * std::size_t(count);
-                if (image.format() == QImage::Format_RGB888) {
-                    std::memcpy(rgb, image.constScanLine(row) + 3 * std::size_t(column), bytes);
-                    return;
-                }
-                const QImage part =
-                    image.copy(column, row, count, 1).convertToFormat(QImage::Format_RGB888);
-                std::memcpy(rgb, part.constScanLine(0), bytes);
-            }};
+    return {
+        picture.Width(), picture.Height(),
+        [&picture](std::int32_t row, std::int32_t column, std::int32_t count, std::uint8_t* rgb) {
+            // The picture hands a region out as 32-bit pixels; core reads three bytes each.
+            const QImage part = picture.ReadRgb(QRect(column, row, count, 1));
+            const auto* pixels = reinterpret_cast<const QRgb*>(part.constScanLine(0));
+            for (std::int32_t i = 0; i < count; ++i) {
+                const QRgb pixel = pixels[i];
+                *rgb++ = static_cast<std::uint8_t>(qRed(pixel));
+                *rgb++ = static_cast<std::uint8_t>(qGreen(pixel));
+                *rgb++ = static_cast<std::uint8_t>(qBlue(pixel));
+            }
+        }};
 }

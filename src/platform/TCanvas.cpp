@@ -8,8 +8,15 @@
 #include <cmath>
 #include <cstdint>
 
-TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
+TCanvas::TCanvas(QPainter& painter)
+    : TCanvas(painter, QRect(0, 0, painter.device()->width(), painter.device()->height())) {}
+
+TCanvas::TCanvas(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QRect TCanvas::PaintedArea() const {
+    return painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & area_ : area_;
 }
 
 QPen TCanvas::CurrentPen() const {
@@ -22,11 +29,6 @@ QPen TCanvas::CurrentPen() const {
         pen.setJoinStyle(Qt::RoundJoin);
     }
     return pen;
-}
-
-QRect TCanvas::VisibleArea() const {
-    const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
-    return painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect() & device : device;
 }
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -42,10 +44,19 @@ void TCanvas::SetClipRect(const TRect& rect) {
 }
 
 void TCanvas::Draw(int x, int y, const TPicture& picture) {
-    if (picture.Empty()) {
+    const QRect shown = QRect(x, y, picture.Width(), picture.Height()) & PaintedArea();
+    if (picture.Empty() || shown.isEmpty()) {
         return;
     }
-    painter_.drawImage(QPoint(x, y), picture.Image());
+    // A band of rows at a time, small enough for the allocator to hand out the same memory again
+    // (no fresh pages to fault in) and for the cache to keep it until the painter has copied it.
+    constexpr int kBandBytes = 96 * 1024;
+    const int bandRows = std::max(1, kBandBytes / (4 * shown.width()));
+    for (int top = shown.top(); top <= shown.bottom(); top += bandRows) {
+        const QRect band(shown.left(), top, shown.width(),
+                         std::min(bandRows, shown.bottom() + 1 - top));
+        painter_.drawImage(band.topLeft(), picture.ReadRgb(band.translated(-x, -y)));
+    }
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
@@ -55,7 +66,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
         return;
     }
     const QRect target(rect.Left, rect.Top, targetWidth, targetHeight);
-    const QRect shown = target & VisibleArea();
+    const QRect shown = target & PaintedArea();
     if (shown.isEmpty()) {
         return;
     }
@@ -71,12 +82,12 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
     if (sourceRight <= sourceLeft || sourceBottom <= sourceTop) {
         return;
     }
-    const QRectF source(sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop);
+    const QRect source(sourceLeft, sourceTop, sourceRight - sourceLeft, sourceBottom - sourceTop);
     const QRectF destination(rect.Left + sourceLeft * scaleX, rect.Top + sourceTop * scaleY,
                              source.width() * scaleX, source.height() * scaleY);
     painter_.save();
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter_.drawImage(destination, picture.Image(), source);
+    painter_.drawImage(destination, picture.ReadRgb(source));
     painter_.restore();
 }
 
@@ -120,7 +131,7 @@ void TCanvas::PlotLineWithoutEnd(QPoint from, QPoint to) {
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
     const std::int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
-    const QRect visible = VisibleArea();
+    const QRect visible = PaintedArea();
     if (major == 0 || visible.isEmpty()) {
         return;
     }

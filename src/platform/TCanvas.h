@@ -21,7 +21,11 @@ struct TRect {
 // the 32-bit range and costs only what shows of it.
 class TCanvas {
 public:
+    // Drawing on the whole of the painter's device.
     explicit TCanvas(QPainter& painter);
+    // Drawing during a paint that covers only `area` of the device (the part a paint event asks
+    // for): pictures are read for that part alone.
+    TCanvas(QPainter& painter, const QRect& area);
 
     QColor BrushColor() const { return brushColor_; }
     void SetBrushColor(const QColor& color) { brushColor_ = color; }
@@ -34,10 +38,12 @@ public:
     void FillRect(const TRect& rect);
     // Limits what the following drawing calls paint to the rectangle.
     void SetClipRect(const TRect& rect);
-    // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing.
+    // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing. Only
+    // the pixels inside the painted area are read, so the cost follows the area, not the picture.
     void Draw(int x, int y, const TPicture& picture);
     // The picture stretched into the rectangle. Only the source pixels that land inside the
-    // painted area are scaled, so the cost follows the target's visible size, not the picture's.
+    // painted area are read and scaled, so the cost follows the target's visible size, not the
+    // picture's.
     void StretchDraw(const TRect& rect, const TPicture& picture);
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
@@ -46,11 +52,13 @@ public:
 
 private:
     QPen CurrentPen() const;
-    // The device's pixels that drawing can change: all of them, or those inside the clip.
-    QRect VisibleArea() const;
+    // The part of the device this paint covers (the pixels drawing can change), within the clip
+    // rectangle if one is set.
+    QRect PaintedArea() const;
     void PlotLineWithoutEnd(QPoint from, QPoint to);
 
     QPainter& painter_;
+    QRect area_;
     QColor brushColor_{Qt::white};
     QColor penColor_{Qt::black};
     int penWidth_ = 1;

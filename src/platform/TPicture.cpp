@@ -2,11 +2,18 @@
 
 #include "core/Exception.h"
 #include "platform/BmpDecoder.h"
+#include "platform/BusyCursor.h"
 #include "platform/JpegDecoder.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
+#include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +34,18 @@ bool IsJpegSuffix(const QString& suffix) {
     return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
 }
 
-[[noreturn]] void Refuse(const QString& fileName, const QString& reason) {
+// `picture` names what is refused: "A(z) „file” kép" or the pasted picture.
+[[noreturn]] void RefusePicture(const QString& picture, const QString& reason) {
     throw zelmora::Exception(
-        QStringLiteral("A(z) „%1” kép nem tölthető be: %2.").arg(fileName, reason).toStdString());
+        QStringLiteral("%1 nem tölthető be: %2.").arg(picture, reason).toStdString());
+}
+
+[[noreturn]] void Refuse(const QString& fileName, const QString& reason) {
+    RefusePicture(QStringLiteral("A(z) „%1” kép").arg(fileName), reason);
+}
+
+QString PastedPicture() {
+    return QStringLiteral("A vágólapon lévő kép");
 }
 
 // Empty when the size is acceptable, the reason otherwise.
@@ -69,18 +85,18 @@ std::FILE* OpenForReading(const QString& fileName) {
 
 // Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
 // memory is taken.
-template <typename Decoder> QImage Decoded(const QString& fileName) {
+template <typename Decoder> PixelStore Decoded(const QString& fileName) {
     const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
     Decoder decoder(file.get());
     if (!decoder.ReadHeader()) {
         Refuse(fileName, decoder.Failure());
     }
     RefuseIfTooLarge(fileName, decoder.Width(), decoder.Height());
-    QImage image = decoder.Decode();
-    if (image.isNull()) {
+    PixelStore pixels{decoder.Decode()};
+    if (pixels.Empty()) {
         Refuse(fileName, decoder.Failure());
     }
-    return image;
+    return pixels;
 }
 
 QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
@@ -99,7 +115,7 @@ QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
     }
 }
 
-QImage LoadWithQt(const QString& fileName, const QString& suffix) {
+PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
     QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
     // The extension alone decides the format, as for JPEG: content in another format is an error.
     QImageReader reader(fileName, suffix.toLatin1());
@@ -113,13 +129,57 @@ QImage LoadWithQt(const QString& fileName, const QString& suffix) {
     }
     // For a reader that cannot tell the size before decoding, the same rule applies afterwards.
     RefuseIfTooLarge(fileName, image.width(), image.height());
-    return image;
+    PixelStore pixels(std::move(image));
+    if (pixels.Empty()) {
+        Refuse(fileName, PixelStore::NoMemoryReason());
+    }
+    return pixels;
+}
+
+// The clipboard's picture decoded; a null image when it holds none. The size rule is applied before
+// decoding where the format tells the size in its header, and to the decoded picture in any case.
+QImage PastedImage(const QMimeData& data) {
+    const auto refuseIfTooLarge = [](QSize size) {
+        if (const QString problem = SizeProblem(size.width(), size.height()); !problem.isEmpty()) {
+            RefusePicture(PastedPicture(), problem);
+        }
+    };
+    // An encoded picture, as other programs offer one (a screenshot tool: PNG).
+    for (const QString& type : data.formats()) {
+        const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(type.toLatin1());
+        if (formats.isEmpty()) {
+            continue;
+        }
+        QByteArray bytes = data.data(type);
+        QBuffer buffer(&bytes);
+        QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
+        QImageReader reader(&buffer, formats.first());
+        if (const QSize size = reader.size(); size.isValid()) {
+            refuseIfTooLarge(size);
+        }
+        QImage image = reader.read();
+        if (image.isNull()) {
+            RefusePicture(PastedPicture(),
+                          ReaderProblem(reader, QString::fromLatin1(formats.first())));
+        }
+        refuseIfTooLarge(image.size());
+        return image;
+    }
+    // A picture this program's own process put there, already decoded.
+    if (data.hasImage()) {
+        QImage image = qvariant_cast<QImage>(data.imageData());
+        refuseIfTooLarge(image.size());
+        return image;
+    }
+    return {};
 }
 
 } // namespace
 
 void TPicture::LoadFromFile(const QString& fileName) {
-    image_ = QImage(); // the old picture goes first: no moment with two
+    pixels_ = PixelStore(); // the old picture goes first: no moment with two
+    // A large picture takes a moment; the cursor says so until it is there or refused.
+    const BusyCursor busy;
     const QFileInfo info(fileName);
     const QString suffix = info.suffix().toLower();
     if (suffix.isEmpty()) {
@@ -141,16 +201,27 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
     if (jpeg) {
-        image_ = Decoded<JpegDecoder>(fileName);
+        pixels_ = Decoded<JpegDecoder>(fileName);
     } else if (suffix == QLatin1String("bmp")) {
-        image_ = Decoded<BmpDecoder>(fileName);
+        pixels_ = Decoded<BmpDecoder>(fileName);
     } else {
-        image_ = LoadWithQt(fileName, suffix);
+        pixels_ = LoadWithQt(fileName, suffix);
     }
 }
 
-void TPicture::Assign(QImage image) {
-    image_ = std::move(image);
+bool TPicture::LoadFromClipboard() {
+    const BusyCursor busy;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QImage image = data != nullptr ? PastedImage(*data) : QImage();
+    if (image.isNull()) {
+        return false;
+    }
+    PixelStore pixels(std::move(image));
+    if (pixels.Empty()) {
+        RefusePicture(PastedPicture(), PixelStore::NoMemoryReason());
+    }
+    pixels_ = std::move(pixels);
+    return true;
 }
 
 QStringList TPicture::LoadablePatterns() {

@@ -72,14 +72,11 @@ TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
     QTemporaryDir folder;
     for (const Row& row : rows) {
         const QImage chart = MakeTraceChart(row.curves);
+        // Through the real loader, as a lossless BMP or a JPEG with its compression noise.
+        const QString path = folder.filePath(row.jpeg ? "chart.jpg" : "chart.bmp");
+        ASSERT_TRUE(row.jpeg ? chart.save(path, "JPEG", 75) : chart.save(path, "BMP"));
         TPicture picture;
-        if (row.jpeg) {
-            const QString path = folder.filePath("chart.jpg");
-            ASSERT_TRUE(chart.save(path, "JPEG", 75));
-            picture.LoadFromFile(path);
-        } else {
-            picture.Assign(chart);
-        }
+        picture.LoadFromFile(path);
         const std::vector<zelmora::TracedPoint> points =
             zelmora::TraceCurve(PictureRgbSource(picture), row.click.x(), row.click.y());
         ASSERT_FALSE(points.empty()) << row.name;
@@ -99,8 +96,11 @@ TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
 }
 
 TEST(CurveTraceChart, IsMoreAccurateThanFortyCarefulClicks) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("chart.bmp");
+    ASSERT_TRUE(MakeTraceChart({{Wave, From, To, Qt::red}}).save(path, "BMP"));
     TPicture picture;
-    picture.Assign(MakeTraceChart({{Wave, From, To, Qt::red}}));
+    picture.LoadFromFile(path);
     const TraceError traced = ErrorAgainst(
         zelmora::TraceCurve(PictureRgbSource(picture), 200, int(Wave(200))), Drawn(Wave));
     // A careful click hits the pixel the curve's centre passes through.

@@ -1,10 +1,18 @@
 #include "platform/TPicture.h"
+#include "support/ModalAnswer.h"
 #include "support/ProcessStatus.h"
+#include "support/ScanBombJpeg.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -122,6 +130,7 @@ TEST_F(DamagedPictureTest, EachDamagedFileGivesOneErrorBoxAndTheNextGoodLoadWork
 
         Load(Fixture("chart.jpg"));
         EXPECT_EQ(window->Picture()->Width(), 48);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         ExpectShows({8, 8, qRgb(255, 0, 0)}, 6);
         ExpectWorkKept();
     }
@@ -163,6 +172,127 @@ TEST_F(DamagedPictureTest, HugeHeadersAreRefusedBeforeAnyLargeAllocation) {
                        std::to_string(peak - before));
         EXPECT_LT(peak - before, kAllowedKiB);
     }
+}
+
+} // namespace
+
+namespace {
+
+struct Bomb {
+    const char* file;
+    int side;
+    int refinements; // 1 + 63 * (1 + refinements) scans
+    const char* reason;
+};
+
+const Bomb kBombs[] = {
+    // 694 scans of a small picture: refused once the 501st scan starts.
+    {"many-scans.jpg", 64, 10,
+     "a JPEG kép több mint 500 menetből (scanből) áll; ennyit valódi képkódoló nem ír"},
+    // The same scans over 16384 x 16384 pixels: 512 MiB of coefficients to keep between them.
+    {"scan-bomb.jpg", 16384, 10,
+     "a kép kibontásához több mint 384 MiB munkamemória kellene; ekkora progresszív JPEG kép nem "
+     "tölthető be"},
+    // A legal progressive file of 64 scans, as large as the size limit lets through.
+    {"huge-progressive.jpg", 16384, 0,
+     "a kép kibontásához több mint 384 MiB munkamemória kellene; ekkora progresszív JPEG kép nem "
+     "tölthető be"},
+};
+
+// Small progressive files that would keep the decoder busy for long, or need more memory than the
+// machine may have, are refused before the decode takes either, and a good picture loads after.
+TEST_F(DamagedPictureTest, ScanBombsAreRefusedBeforeTheyTakeTimeOrMemory) {
+    constexpr long kAllowedKiB = 16 * 1024;
+    SetUpWork();
+    for (const Bomb& c : kBombs) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        {
+            const std::string bytes = ScanBombJpeg(c.side, c.side, c.refinements);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes.data(), qint64(bytes.size()));
+        }
+        const bool peakKnown = ResetPeak();
+        const long before = StatusKiB("VmRSS");
+        EXPECT_EQ(LoadRefused(path), RefusalText(path, c.reason));
+        if (peakKnown) {
+            EXPECT_LT(StatusKiB("VmHWM") - before, kAllowedKiB);
+        }
+        EXPECT_TRUE(window->Picture()->Empty());
+        ExpectWorkKept();
+
+        Load(Fixture("chart.jpg"));
+        ExpectShows({8, 8, qRgb(255, 0, 0)}, 6);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QByteArray Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A pasted picture beyond the size limits is refused with the message a file gets, before it is
+// decoded, and the picture shown before stays.
+TEST_F(DamagedPictureTest, PastedPicturesBeyondTheSizeLimitsAreRefusedAndTheOldPictureStays) {
+    constexpr long kAllowedKiB = 16 * 1024;
+    const char* const tooLarge =
+        "a kép túl nagy (%1 × %2 képpont); a betölthető kép oldala legfeljebb 32767 képpont, "
+        "területe legfeljebb 16384 × 16384 képpont";
+    QImage twoColours(20000, 20000, QImage::Format_Mono); // 400 million pixels in 50 MB
+    twoColours.fill(0);
+    QFile huge(Fixture("huge-header.png"));
+    ASSERT_TRUE(huge.open(QIODevice::ReadOnly));
+    const struct {
+        const char* what;
+        QByteArray png; // offered as image/png, as another program would
+        QImage decoded; // or put there decoded, as this process would
+        int side;
+    } cases[] = {
+        {"a 20000 x 20000 one-bit PNG", Png(twoColours), {}, 20000},
+        {"a header claiming 60000 x 60000", huge.readAll(), {}, 60000},
+        {"a decoded 20000 x 20000 picture", {}, twoColours, 20000},
+    };
+    twoColours = QImage();
+    SetUpWork();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData;
+        if (c.decoded.isNull()) {
+            data->setData(QStringLiteral("image/png"), c.png);
+        } else {
+            data->setImageData(c.decoded);
+        }
+        QApplication::clipboard()->setMimeData(data);
+        const bool peakKnown = ResetPeak();
+        const long before = StatusKiB("VmRSS");
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        form().LoadButton->setFocus();
+        AcceptNextModal();
+        QTest::keyClick(form().LoadButton, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(LastModalText(), QStringLiteral("A vágólapon lévő kép nem tölthető be: %1.")
+                                       .arg(QString::fromUtf8(tooLarge))
+                                       .arg(c.side)
+                                       .arg(c.side));
+        if (peakKnown) {
+            EXPECT_LT(StatusKiB("VmHWM") - before, kAllowedKiB);
+        }
+        ASSERT_NE(window->Picture(), nullptr);
+        EXPECT_EQ(window->Picture()->Width(), 48);
+        ExpectShows({1, 30, qRgb(0, 0, 0)}, 0);
+        ExpectWorkKept();
+    }
+    QApplication::clipboard()->clear();
 }
 
 } // namespace

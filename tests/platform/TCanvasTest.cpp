@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
@@ -155,15 +156,51 @@ TEST(TCanvas, EllipsesAreTheSameDotWhereverTheyAreDrawn) {
     EXPECT_FALSE(Black(image, 5, 10)); // the bottom edge is outside the box
 }
 
-TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
-    QImage source(4, 4, QImage::Format_RGB888);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            source.setPixelColor(x, y, QColor(60 * x, 60 * y, 0));
+QImage Gradient(int width, int height) {
+    QImage source(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            source.setPixelColor(x, y, QColor(60 * x % 256, 60 * y % 256, x / 256));
         }
     }
+    return source;
+}
+
+// The image as a picture, loaded from a PNG file of it.
+void LoadInto(TPicture& picture, const QImage& image) {
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(image.save(path));
+    picture.LoadFromFile(path);
+}
+
+// Wide enough that the picture is drawn in several bands of rows.
+TEST(TCanvas, DrawPaintsThePictureOnlyInsideThePaintedArea) {
+    const QImage source = Gradient(1200, 90);
     TPicture picture;
-    picture.Assign(source);
+    LoadInto(picture, source);
+    QImage image = Blank(1210, 100);
+    const QRect area(2, 3, 1100, 80);
+    {
+        QPainter painter(&image);
+        TCanvas canvas(painter, area);
+        canvas.Draw(1, 2, picture);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool onPicture = x >= 1 && x < 1201 && y >= 2 && y < 92;
+            const QColor expected = onPicture && area.contains(x, y)
+                                        ? source.pixelColor(x - 1, y - 2)
+                                        : QColor(Qt::white);
+            ASSERT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
+    const QImage source = Gradient(4, 4);
+    TPicture picture;
+    LoadInto(picture, source);
     QImage image = Blank(6, 6);
     {
         QPainter painter(&image);

@@ -2,7 +2,12 @@
 
 #include "core/Exception.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -46,32 +51,41 @@ const std::vector<Pixel> kTwoColours = {
 struct GoodCase {
     const char* file;
     const std::vector<Pixel>* pixels;
-    int tolerance;         // per channel; JPEG rounding and chroma subsampling
-    QImage::Format format; // the form the picture is held in; Format_Invalid: Qt's choice
+    int tolerance;  // per channel; JPEG rounding and chroma subsampling
+    qsizetype held; // bytes the 48 x 32 pixels take in the form they are kept in
 };
 
-// Palette BMPs keep one byte a pixel, 24-bit BMPs and JPEGs three.
+// Rows of whole 32-bit words: a palette (of two colours too) or grey 48 bytes a row, RGB888 144; a
+// 4:2:0 JPEG its Y plane and two chroma planes of 24 x 16.
+constexpr qsizetype kByteBytes = 48 * 32;
+constexpr qsizetype kRgbBytes = 144 * 32;
+constexpr qsizetype kPlaneBytes = 48 * 32 + 2 * 24 * 16;
+
 const GoodCase kGood[] = {
-    {"chart.bmp", &kChart, 0, QImage::Format_RGB888},
-    {"top-down.bmp", &kChart, 0, QImage::Format_RGB888},
-    {"palette1.bmp", &kTwoColours, 0, QImage::Format_Indexed8},
-    {"palette4.bmp", &kChart, 0, QImage::Format_Indexed8},
-    {"palette8.bmp", &kChart, 0, QImage::Format_Indexed8},
-    {"rle4.bmp", &kChart, 0, QImage::Format_Indexed8},
-    {"rle8.bmp", &kChart, 0, QImage::Format_Indexed8},
-    {"chart.png", &kChart, 0, QImage::Format_Invalid},
-    {"chart.gif", &kChart, 0, QImage::Format_Invalid},
-    {"chart.jpg", &kCells, 6, QImage::Format_RGB888},
-    {"progressive.jpg", &kCells, 6, QImage::Format_RGB888},
-    {"grey.jpg", &kGreyCells, 6, QImage::Format_RGB888},
-    {"cmyk.jpg", &kCells, 6, QImage::Format_RGB888},
-    {"ycck.jpg", &kCells, 6, QImage::Format_RGB888},
-    {"no-eoi.jpg", &kCells, 6, QImage::Format_RGB888},
+    {"chart.bmp", &kChart, 0, kRgbBytes},
+    {"top-down.bmp", &kChart, 0, kRgbBytes},
+    {"palette1.bmp", &kTwoColours, 0, kByteBytes},
+    {"palette4.bmp", &kChart, 0, kByteBytes},
+    {"palette8.bmp", &kChart, 0, kByteBytes},
+    {"rle4.bmp", &kChart, 0, kByteBytes},
+    {"rle8.bmp", &kChart, 0, kByteBytes},
+    {"chart.png", &kChart, 0, kRgbBytes},
+    {"chart.gif", &kChart, 0, kRgbBytes}, // Qt decodes GIF into 32-bit pixels
+    {"chart.jpg", &kCells, 6, kPlaneBytes},
+    {"progressive.jpg", &kCells, 6, kRgbBytes}, // 4:4:4
+    {"grey.jpg", &kGreyCells, 6, kByteBytes},
+    {"cmyk.jpg", &kCells, 6, kRgbBytes},
+    {"ycck.jpg", &kCells, 6, kRgbBytes},
+    {"no-eoi.jpg", &kCells, 6, kPlaneBytes},
 };
+
+QRgb PixelAt(const TPicture& picture, int x, int y) {
+    return picture.ReadRgb(QRect(x, y, 1, 1)).pixel(0, 0);
+}
 
 void ExpectPixels(const TPicture& picture, const std::vector<Pixel>& pixels, int tolerance) {
     for (const Pixel& p : pixels) {
-        const QRgb got = picture.Image().pixel(p.x, p.y);
+        const QRgb got = PixelAt(picture, p.x, p.y);
         SCOPED_TRACE(testing::Message() << "pixel (" << p.x << ", " << p.y << ") = " << std::hex
                                         << got << ", expected " << p.colour);
         EXPECT_LE(std::abs(qRed(got) - qRed(p.colour)), tolerance);
@@ -88,11 +102,90 @@ TEST(TPicture, LoadsEveryKindOfGoodPicture) {
         EXPECT_FALSE(picture.Empty());
         EXPECT_EQ(picture.Width(), 48);
         EXPECT_EQ(picture.Height(), 32);
-        if (c.format != QImage::Format_Invalid) {
-            EXPECT_EQ(picture.Image().format(), c.format);
-        }
+        EXPECT_EQ(picture.HeldBytes(), c.held);
         ExpectPixels(picture, *c.pixels, c.tolerance);
     }
+}
+
+// What the view showed when it drew the decoded image over its white background.
+QImage OnWhite(const QImage& image) {
+    QImage shown(image.size(), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, image);
+    return shown;
+}
+
+TEST(TPicture, TranslucentPicturesShowAsTheyDidOverTheWhiteView) {
+    QImage translucent(5, 3, QImage::Format_ARGB32);
+    QImage paletted(5, 3, QImage::Format_Indexed8);
+    paletted.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 100), qRgba(0, 0, 0, 0)});
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            translucent.setPixel(x, y, qRgba(40 * x, 200, 60 * y, 50 * x + 20));
+            paletted.setPixel(x, y, uint((x + y) % 3));
+        }
+    }
+    QTemporaryDir dir;
+    for (const QImage& image : {translucent, paletted}) {
+        const QString path = dir.filePath(QStringLiteral("translucent.png"));
+        ASSERT_TRUE(image.save(path));
+        TPicture picture;
+        picture.LoadFromFile(path);
+        const QImage expected = OnWhite(image);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                EXPECT_EQ(PixelAt(picture, x, y), expected.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+// A pasted picture is kept in the same compact form a loaded one would be, whether another program
+// offered it encoded or this process put it there decoded; with no picture on the clipboard the
+// picture stays as it was.
+TEST(TPicture, PastedPicturesAreKeptLikeLoadedOnes) {
+    QImage colour(30, 20, QImage::Format_RGB32);
+    colour.fill(qRgb(10, 20, 30));
+    QImage twoColours(30, 20, QImage::Format_Mono);
+    twoColours.setColorTable({qRgb(0, 0, 128), qRgb(255, 200, 0)});
+    twoColours.fill(1);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        twoColours.convertToFormat(QImage::Format_Indexed8).save(&buffer, "PNG");
+    }
+    const struct {
+        const char* what;
+        QImage decoded;
+        QByteArray encoded;
+        qsizetype held;
+        QRgb pixel;
+    } cases[] = {
+        {"decoded colour", colour, {}, 92 * 20, qRgb(10, 20, 30)}, // RGB888 rows of 92 bytes
+        {"decoded two colours", twoColours, {}, 4 * 20, qRgb(255, 200, 0)},
+        {"encoded palette", {}, png, 32 * 20, qRgb(255, 200, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData;
+        if (c.encoded.isEmpty()) {
+            data->setImageData(c.decoded);
+        } else {
+            data->setData(QStringLiteral("image/png"), c.encoded);
+        }
+        QGuiApplication::clipboard()->setMimeData(data);
+        TPicture picture;
+        ASSERT_TRUE(picture.LoadFromClipboard());
+        EXPECT_EQ(picture.Width(), 30);
+        EXPECT_EQ(picture.HeldBytes(), c.held);
+        EXPECT_EQ(PixelAt(picture, 29, 19), c.pixel);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("no picture"));
+        EXPECT_FALSE(picture.LoadFromClipboard());
+        EXPECT_EQ(PixelAt(picture, 29, 19), c.pixel);
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST(TPicture, ExtensionIsMatchedWithoutRegardToCase) {

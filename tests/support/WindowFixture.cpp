@@ -5,8 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -33,9 +35,17 @@ void WindowTest::Load(const QString& path) {
 
 QString WindowTest::LoadRefused(const QString& path) {
     ChooseFileInNextDialog(path);
-    AcceptNextModal();
+    // A cursor no answer can return: what the box found as the override cursor replaces it.
+    const QCursor busy(Qt::WaitCursor);
+    const QCursor* cursorUnderBox = &busy;
+    AnswerNextModal([&cursorUnderBox](QWidget* box) {
+        cursorUnderBox = QGuiApplication::overrideCursor();
+        QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
+    });
     QTest::mouseClick(form().LoadButton, Qt::LeftButton);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(cursorUnderBox, nullptr) << "the busy cursor outlived the load";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     return LastModalText();
 }
 

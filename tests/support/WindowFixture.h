@@ -25,7 +25,7 @@ protected:
     // Loads a picture file through the real open dialog.
     void Load(const QString& path);
     // Chooses a file the program refuses in the open dialog and accepts the one error box that
-    // follows; returns that box's text.
+    // follows; returns that box's text. The load's busy cursor must be gone when the box shows.
     QString LoadRefused(const QString& path);
     // A mouse press on the picture view.
     void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton,

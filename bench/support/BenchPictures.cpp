@@ -1,0 +1,176 @@
+#include "BenchPictures.h"
+
+#include "support/ScanBombJpeg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        char name[] = "/tmp/zelmora-bench-XXXXXX";
+        if (mkdtemp(name) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        return std::string(name);
+    }();
+    return folder;
+}
+
+std::vector<std::string>& Written() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+void RemoveWritten() {
+    for (const std::string& file : Written()) {
+        std::remove(file.c_str());
+    }
+    rmdir(Folder().c_str());
+}
+
+// One RGB row of the chart.
+void ChartRow(int width, int height, int y, std::vector<std::uint8_t>& rgb, std::uint32_t& noise) {
+    for (int x = 0; x < width; ++x) {
+        noise = noise * 1664525u + 1013904223u;
+        const int grain = int(noise >> 29) - 4;
+        int r = 246 + grain, g = 244 + grain, b = 236 + grain;
+        if (x % 100 == 0 || y % 100 == 0) {
+            r = 190, g = 196, b = 220;
+        }
+        const double t = double(x) / width;
+        const int curves[3] = {int(height * (0.8 - 0.6 * t * t)),
+                               int(height * (0.5 + 0.3 * std::sin(t * 9))),
+                               int(height * (0.2 + 0.6 * t))};
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(y - curves[i]) <= 1) {
+                r = i == 0 ? 200 : 20, g = i == 1 ? 150 : 30, b = i == 2 ? 210 : 40;
+            }
+        }
+        rgb[std::size_t(3 * x)] = std::uint8_t(std::clamp(r, 0, 255));
+        rgb[std::size_t(3 * x + 1)] = std::uint8_t(std::clamp(g, 0, 255));
+        rgb[std::size_t(3 * x + 2)] = std::uint8_t(std::clamp(b, 0, 255));
+    }
+}
+
+void WriteJpeg(const std::string& path, int width, int height, bool grey) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(width) * 3);
+    std::uint32_t noise = 12345;
+    while (info.next_scanline < info.image_height) {
+        ChartRow(width, height, int(info.next_scanline), row, noise);
+        if (grey) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = &row[std::size_t(3 * x)];
+                row[std::size_t(x)] = std::uint8_t((299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000);
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+}
+
+void Put32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        at[i] = std::uint8_t(value >> (8 * i));
+    }
+}
+
+void WriteBmp(const std::string& path, int width, int height) {
+    const std::uint32_t rowBytes = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+    const std::uint32_t dataBytes = rowBytes * std::uint32_t(height);
+    std::uint8_t header[54] = {'B', 'M'};
+    Put32(header + 2, 54 + dataBytes);
+    Put32(header + 10, 54);
+    Put32(header + 14, 40);
+    Put32(header + 18, std::uint32_t(width));
+    Put32(header + 22, std::uint32_t(height));
+    header[26] = 1;
+    header[28] = 24;
+    Put32(header + 34, dataBytes);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(header, 1, sizeof header, file);
+    std::vector<std::uint8_t> rgb(std::size_t(width) * 3);
+    std::vector<std::uint8_t> stored(rowBytes);
+    std::uint32_t noise = 12345;
+    // The rows are stored bottom-up.
+    for (int y = height - 1; y >= 0; --y) {
+        ChartRow(width, height, y, rgb, noise);
+        for (int x = 0; x < width; ++x) {
+            stored[std::size_t(3 * x)] = rgb[std::size_t(3 * x + 2)];
+            stored[std::size_t(3 * x + 1)] = rgb[std::size_t(3 * x + 1)];
+            stored[std::size_t(3 * x + 2)] = rgb[std::size_t(3 * x)];
+        }
+        std::fwrite(stored.data(), 1, stored.size(), file);
+    }
+    std::fclose(file);
+}
+
+// Files written here are removed at the program's end.
+void Remember(const std::string& path) {
+    if (Written().empty()) {
+        std::atexit(RemoveWritten);
+    }
+    Written().push_back(path);
+}
+
+} // namespace
+
+std::string ChartFile(ChartFormat format, int width, int height) {
+    static std::map<std::tuple<ChartFormat, int, int>, std::string> files;
+    const auto key = std::make_tuple(format, width, height);
+    if (const auto found = files.find(key); found != files.end()) {
+        return found->second;
+    }
+    const char* kinds[] = {"colour", "grey", "bmp24"};
+    const std::string path = Folder() + "/chart-" + kinds[int(format)] + "-" +
+                             std::to_string(width) + "x" + std::to_string(height) +
+                             (format == ChartFormat::Bmp24 ? ".bmp" : ".jpg");
+    Remember(path);
+    if (format == ChartFormat::Bmp24) {
+        WriteBmp(path, width, height);
+    } else {
+        WriteJpeg(path, width, height, format == ChartFormat::GreyJpeg);
+    }
+    files[key] = path;
+    return path;
+}
+
+std::string ScanBombFile() {
+    static const std::string path = [] {
+        const std::string file = Folder() + "/scan-bomb-16384x16384.jpg";
+        Remember(file);
+        const std::string bytes = ScanBombJpeg(16384, 16384, 10);
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+        return file;
+    }();
+    return path;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// Synthetic scanned charts for the benchmarks: off-white paper with a little noise, a grid every
+// 100 pixels and three 3-pixel curves, so that a decoder has about the work of a real scan. Each is
+// written once into a temporary folder that goes at the program's end.
+enum class ChartFormat {
+    ColourJpeg, // quality 90, 4:2:0, baseline
+    GreyJpeg,   // the same chart in one greyscale component
+    Bmp24,      // 24-bit uncompressed, bottom-up
+};
+
+// The path of the chart file in this format and size, written on first use.
+std::string ChartFile(ChartFormat format, int width, int height);
+
+// A 16384 x 16384 greyscale progressive JPEG of 694 scans, every one legal (tests/support/
+// ScanBombJpeg.h), written on first use.
+std::string ScanBombFile();

@@ -1,0 +1,150 @@
+#include "PrivateDisplay.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+extern char** environ;
+
+namespace {
+
+std::string label = "offscreen (fallback: the private display was never started)";
+pid_t server = 0;
+
+void StopServer() {
+    if (server > 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        server = 0;
+    }
+}
+
+// Xvfb picks a free display number itself and writes it to the descriptor it is given.
+std::string StartXvfb() {
+    int ready[2];
+    if (pipe(ready) != 0) {
+        return {};
+    }
+    std::string fd = std::to_string(ready[1]);
+    std::string words[] = {"Xvfb",         "-displayfd", fd,    "-screen", "0",
+                           "1600x1200x24", "-nolisten",  "tcp", "-noreset"};
+    char* argv[std::size(words) + 1] = {};
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+        argv[i] = words[i].data();
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawnp(&server, "Xvfb", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    std::string number;
+    if (failed == 0) {
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+    } else {
+        server = 0;
+    }
+    close(ready[0]);
+    if (number.empty()) {
+        StopServer();
+        return {};
+    }
+    std::atexit(StopServer);
+    return ":" + number;
+}
+
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The pixel at (x, y) of the window as the X server holds it, 0xRRGGBB.
+std::uint32_t ServerPixel(xcb_connection_t* connection, xcb_window_t window, int x, int y) {
+    xcb_get_image_cookie_t cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                                  std::int16_t(x), std::int16_t(y), 1, 1, ~0u);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection, cookie, nullptr);
+    std::uint32_t pixel = 0;
+    if (reply != nullptr && xcb_get_image_data_length(reply) >= 4) {
+        const std::uint8_t* data = xcb_get_image_data(reply);
+        pixel = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16;
+    }
+    std::free(reply);
+    return pixel;
+}
+
+struct PaintSeen : QObject {
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Qt warns on every start without a runtime folder; the children share one made for this run.
+void ProvideRuntimeFolder() {
+    if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
+        return;
+    }
+    static char folder[] = "/tmp/zelmora-bench-runtime-XXXXXX";
+    if (mkdtemp(folder) != nullptr) {
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+        std::atexit([] { rmdir(folder); });
+    }
+}
+
+} // namespace
+
+void UsePrivateDisplay() {
+    ProvideRuntimeFolder();
+    const std::string display = StartXvfb();
+    if (display.empty()) {
+        label = "offscreen (fallback: Xvfb could not be started)";
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return;
+    }
+    label = "xcb, private Xvfb " + display;
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+const std::string& PlatformLabel() {
+    return label;
+}
+
+void SyncWithServer() {
+    if (xcb_connection_t* connection = Connection()) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+void WaitForFrame(QWidget& window, QPoint at, QColor colour) {
+    PaintSeen seen;
+    window.installEventFilter(&seen);
+    while (!seen.painted) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    window.removeEventFilter(&seen);
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    const std::uint32_t wanted = colour.rgb() & 0xFFFFFFu;
+    // The paint and the flush that follows it run in one event; the pixel is read back after both.
+    QCoreApplication::processEvents();
+    while (ServerPixel(connection, xcb_window_t(window.winId()), at.x(), at.y()) != wanted) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <string>
+
+class QWidget;
+
+// The benchmarks that measure the real window run it on an X server of their own: Xvfb on a free
+// display number, started once by the benchmark program and ended with it; the children it runs
+// inherit the display. Where Xvfb cannot be started, Qt's offscreen platform stands in and
+// PlatformLabel says so, since its figures leave out the X server's part.
+
+// Starts the server and points this process (and its children) at it; call before QApplication.
+void UsePrivateDisplay();
+
+// "xcb, private Xvfb :N" or "offscreen (fallback: ...)", for the benchmark output.
+const std::string& PlatformLabel();
+
+// Returns once the X server has handled every request this program sent before (a round trip on
+// Qt's own connection, as XSync does); at once on the offscreen platform.
+void SyncWithServer();
+
+// Processes events until the window has painted and the pixel at `at` (window coordinates) has
+// `colour` on the X server, read back from the server; on the offscreen platform until the window
+// has painted.
+void WaitForFrame(QWidget& window, QPoint at, QColor colour);
