@@ -10,7 +10,7 @@ class BitWriter {
 public:
     void Put(std::uint32_t bits, int count) {
         for (int i = count - 1; i >= 0; --i) {
-            byte_ = std::uint8_t(byte_ << 1 | ((bits >> i) & 1u));
+            byte_ = std::uint8_t(static_cast<std::uint32_t>(byte_) << 1 | ((bits >> i) & 1u));
             if (++filled_ == 8) {
                 Flush();
             }
