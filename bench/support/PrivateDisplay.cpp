@@ -1,5 +1,7 @@
 #include "PrivateDisplay.h"
 
+#include "ChildRun.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,8 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -147,4 +151,70 @@ void WaitForFrame(QWidget& window, QPoint at, QColor colour) {
     while (ServerPixel(connection, xcb_window_t(window.winId()), at.x(), at.y()) != wanted) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
+}
+
+namespace {
+
+constexpr long long kFrameTimeoutNs = 10'000'000'000LL;
+
+// True while the child runs; an ended child stays a zombie until the caller waits for it.
+bool Alive(pid_t child) {
+    siginfo_t ended{};
+    return waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           ended.si_pid == 0;
+}
+
+// The window of the next MapNotify of a child of the root (the root's SubstructureNotify must be
+// selected); 0 when the program ends or the deadline passes first.
+xcb_window_t NextMappedWindow(xcb_connection_t* connection, pid_t child, long long deadline) {
+    pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
+    while (MonotonicNs() < deadline && Alive(child)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            const xcb_window_t window =
+                mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
+            std::free(event);
+            if (mapped) {
+                return window;
+            }
+        }
+        poll(&wait, 1, 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+double MsToFirstFrame(const std::string& program, QPoint at, QColor colour) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return -1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    // The server selects the events before the program starts.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    const long long started = MonotonicNs();
+    const pid_t child = StartProgram(program, {});
+    double ms = -1;
+    if (child != 0) {
+        const long long deadline = started + kFrameTimeoutNs;
+        const std::uint32_t wanted = colour.rgb() & 0xFFFFFFu;
+        const xcb_window_t window = NextMappedWindow(connection, child, deadline);
+        const timespec pause{0, 100'000};
+        while (window != 0 && MonotonicNs() < deadline && Alive(child)) {
+            if (ServerPixel(connection, window, at.x(), at.y()) == wanted) {
+                ms = double(MonotonicNs() - started) / 1e6;
+                break;
+            }
+            nanosleep(&pause, nullptr);
+        }
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+    }
+    xcb_disconnect(connection);
+    return ms;
 }

@@ -25,3 +25,10 @@ void SyncWithServer();
 // `colour` on the X server, read back from the server; on the offscreen platform until the window
 // has painted.
 void WaitForFrame(QWidget& window, QPoint at, QColor colour);
+
+// Starts the program (no arguments, as a user starts it) on the private X server and returns the
+// milliseconds from just before it is started until its first mapped window has `colour` at `at`
+// (window coordinates) on the server, read back from the server through a connection of this
+// function's own; the program is then ended. Negative when there is no X server, when the program
+// could not be started, or when it ended or showed no such frame within ten seconds.
+double MsToFirstFrame(const std::string& program, QPoint at, QColor colour);
