@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "Diagram.h"
+#include "ProgramIconPictures.h"
 
 #include "platform/TApplication.h"
 
@@ -8,19 +9,22 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 #include <csignal>
 
 namespace {
 
-// The sizes drawn for the icon; the window system takes the one that suits its title bar.
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
-
+// Every size drawn for the icon; the window system takes the one that suits its title bar or task
+// switcher. The pixmaps share the pixels compiled into the program.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : kIconSizes) {
-        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    for (const IconPicture& picture : ProgramIconPictures()) {
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.size,
+                           picture.size, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
