@@ -38,7 +38,6 @@ void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
     // Task bars match the window to the installed zelmora.desktop by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelmora"));
-    QApplication::setWindowIcon(ProgramIcon());
     // The forms are designed for 8-point "MS Sans Serif"; where that font is missing, a condensed
     // sans keeps the captions inside their designed widths.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -55,6 +54,11 @@ void SetUpApplication() {
 
 std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments) {
     auto window = std::make_unique<TDiagramForm>();
+    // Qt hands a window's icon to the window system twice while it makes the native window, all
+    // six sizes (350 KB of pixels) each time. The main window's is made while the program has no
+    // icon yet and gets it once, when the icon is set, still before the window is mapped.
+    window->winId();
+    QApplication::setWindowIcon(ProgramIcon());
     window->show();
     if (arguments.size() > 1) {
         // The open dialog hands over absolute paths; a relative one is taken from where the
