@@ -1,7 +1,8 @@
-// Time to turn a full point table into the clipboard's targets (the worksheet's bytes, Gnumeric's
-// document, and both from one reading of the cells as a copy makes them) and into CSV bytes,
-// without the clipboard or a dialog. The table has the largest size the sheet takes: the header
-// and 32766 data rows. Baseline: reading every cell as 8-bit text, which every export does first.
+// Time to turn a full point table into the clipboard's targets (the worksheet's bytes alone, and
+// both the worksheet and Gnumeric's document from one reading of the cells, as a copy makes them)
+// and into CSV bytes, without the clipboard or a dialog; and Gnumeric's document alone from cells
+// already made. The table has the largest size the sheet takes: the header and 32766 data rows.
+// Baseline: reading every cell as 8-bit text, which every export does first.
 
 #include "PointTable.h"
 #include "core/BiffSheet.h"
@@ -89,10 +90,11 @@ zelmora::TableSheet CellsOf(const PointTable& table) {
                                  zelmora::BiffSheet::kMaxDataRows);
 }
 
-void BM_CopyGridDocument(benchmark::State& state) {
-    const PointTable& table = Table();
+// The document's writer alone, from cells made once.
+void BM_GnumericDocumentOfCells(benchmark::State& state) {
+    const zelmora::TableSheet cells = CellsOf(Table());
     for (auto _ : state) {
-        const std::string document = zelmora::GnumericRangeOf(CellsOf(table), 1250);
+        const std::string document = zelmora::GnumericRangeOf(cells, 1250);
         benchmark::DoNotOptimize(document.data());
     }
     PerRow(state);
@@ -125,7 +127,7 @@ void BM_CsvExportBytes(benchmark::State& state) {
 BENCHMARK(BM_ReadCellsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_ReadCellsWithUnitsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CopyGridBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_CopyGridDocument)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_GnumericDocumentOfCells)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CopyGridTargets)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CsvExportBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 

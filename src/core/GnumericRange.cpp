@@ -2,6 +2,7 @@
 
 #include "core/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -16,6 +17,14 @@ constexpr int kValueString = 60;
 // Text as XML character data. A carriage return is written as a reference, since a reader turns
 // a literal one into a line feed.
 void AppendEscaped(std::string& document, const std::string& utf8) {
+    const auto plain = [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 ? c != '&' && c != '<' && c != '>'
+                                                     : c == '\t' || c == '\n';
+    };
+    if (std::all_of(utf8.begin(), utf8.end(), plain)) {
+        document += utf8;
+        return;
+    }
     for (const char c : utf8) {
         switch (c) {
         case '&':
@@ -57,9 +66,12 @@ void AppendCellStart(std::string& document, int row, int col, int valueType) {
 } // namespace
 
 std::string GnumericRangeOf(const TableSheet& sheet, int codePage) {
-    std::string document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<gnm:ClipboardRange xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\" Cols=\"";
+    // About the length of a cell element with a short text or a number.
+    constexpr std::size_t kCellBytes = 64;
+    std::string document;
+    document.reserve(256 + sheet.cells.size() * kCellBytes);
+    document += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<gnm:ClipboardRange xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\" Cols=\"";
     AppendNumber(document, sheet.columns);
     document += "\" Rows=\"";
     AppendNumber(document, sheet.rows);
