@@ -15,4 +15,9 @@ int AnsiCodePageForLanguage(const std::string& languageCode);
 // Never throws on malformed input: an invalid byte becomes '?' as well.
 std::string ToAnsi(const std::string& utf8, int codePage);
 
+// Text in the given Windows code page as Unicode text (UTF-8): every character that ToAnsi
+// writes reads back as the character it was written for. A byte that is neither a character of
+// the code page nor the lead byte of one with the byte after it becomes '?'.
+std::string FromAnsi(const std::string& ansi, int codePage);
+
 } // namespace zelmora

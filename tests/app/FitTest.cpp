@@ -1,3 +1,5 @@
+#include "support/ClipboardTargets.h"
+#include "support/GnumericRanges.h"
 #include "support/ModalAnswer.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
@@ -35,7 +37,18 @@ protected:
         }
         return values;
     }
+    // The clipboard's Gnumeric document, which must hold the same row of numbers.
+    std::string ClipboardDocument() {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        EXPECT_EQ(data->formats(), CopyMimeTypes());
+        return data->data("application/x-gnumeric").toStdString();
+    }
 };
+
+// The Gnumeric document of one row of two numbers with these digits.
+std::string DocumentRow(const char* first, const char* second) {
+    return gnumeric::Range(2, 1, {gnumeric::Number(0, 0, first), gnumeric::Number(0, 1, second)});
+}
 
 // Linear: columns 100..300 are x 0..4, rows 300..100 are y 0..8.
 const driver::Scale Linear{{100, 0}, {300, 0}, {0, 300}, {0, 100}, "0", "4", "0", "8"};
@@ -47,13 +60,19 @@ TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
         bool descending;
         QStringList memo;
         std::vector<double> clipboard;
+        std::string document;
     };
     const TableRows line = {{"0", "1"}, {"1", "3"}, {"2", "5"}};
     const TableRows zigzag = {{"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "1"}};
     const Row rows[] = {
-        {"exact line, descending", line, true, {"2", "1", "H: 0"}, {2, 1}},
-        {"exact line, ascending", line, false, {"1", "2", "H: 0"}, {1, 2}},
-        {"zigzag", zigzag, true, {"0.2", "0.2", "H: 0.447214"}, {double(0.2f), double(0.2f)}},
+        {"exact line, descending", line, true, {"2", "1", "H: 0"}, {2, 1}, DocumentRow("2", "1")},
+        {"exact line, ascending", line, false, {"1", "2", "H: 0"}, {1, 2}, DocumentRow("1", "2")},
+        {"zigzag",
+         zigzag,
+         true,
+         {"0.2", "0.2", "H: 0.447214"},
+         {double(0.2f), double(0.2f)},
+         DocumentRow("0.20000000298023224", "0.20000000298023224")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -69,6 +88,7 @@ TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
             expected.replaceInStrings(".", locale.decimalPoint());
             EXPECT_EQ(MemoLines(), expected) << locale.name().toStdString();
             EXPECT_EQ(ClipboardRow(), row.clipboard);
+            EXPECT_EQ(ClipboardDocument(), row.document);
             QLocale::setDefault(before);
         }
     }
