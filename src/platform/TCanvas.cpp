@@ -12,6 +12,10 @@ TCanvas::TCanvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
 }
 
+TCanvas::TCanvas(QPainter& painter, const QRect& paintArea) : TCanvas(painter) {
+    paintArea_ = paintArea;
+}
+
 QPen TCanvas::CurrentPen() const {
     QPen pen(penColor_);
     if (penWidth_ <= 1) {
@@ -35,6 +39,24 @@ void TCanvas::FillRect(const TRect& rect) {
     }
     painter_.fillRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top,
                       brushColor_);
+}
+
+void TCanvas::FillRectDotted(const TRect& rect) {
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
+        return;
+    }
+    // Qt's 50 % pattern colours the pixels whose coordinates add up to an odd number, counted
+    // from the brush origin: an origin one column over colours the even ones.
+    painter_.save();
+    painter_.setBrushOrigin(1, 0);
+    painter_.fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
+                      QBrush(brushColor_, Qt::Dense4Pattern));
+    painter_.restore();
+}
+
+TRect TCanvas::ClipRect() const {
+    const QRect area = paintArea_.isValid() ? VisibleArea() & paintArea_ : VisibleArea();
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 void TCanvas::SetClipRect(const TRect& rect) {

@@ -22,6 +22,8 @@ struct TRect {
 class TCanvas {
 public:
     explicit TCanvas(QPainter& painter);
+    // A canvas for a paint of only part of its device: paintArea, in the device's pixels.
+    TCanvas(QPainter& painter, const QRect& paintArea);
 
     QColor BrushColor() const { return brushColor_; }
     void SetBrushColor(const QColor& color) { brushColor_ = color; }
@@ -32,6 +34,12 @@ public:
     QPoint PenPos() const { return penPos_; }
 
     void FillRect(const TRect& rect);
+    // Every other pixel of the rectangle in the brush colour, those whose column and row add up to
+    // an even number: a rectangle one pixel wide is a dotted line.
+    void FillRectDotted(const TRect& rect);
+    // The pixels this paint can change: the part of the device being painted, within the clip.
+    // Drawing that lies wholly outside it need not be done at all.
+    TRect ClipRect() const;
     // Limits what the following drawing calls paint to the rectangle.
     void SetClipRect(const TRect& rect);
     // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing.
@@ -51,6 +59,8 @@ private:
     void PlotLineWithoutEnd(QPoint from, QPoint to);
 
     QPainter& painter_;
+    // The part of the device being painted; invalid when it is all of it.
+    QRect paintArea_;
     QColor brushColor_{Qt::white};
     QColor penColor_{Qt::black};
     int penWidth_ = 1;

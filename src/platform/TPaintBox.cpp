@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -26,9 +27,9 @@ QColor TPaintBox::Color() const {
     return color_.isValid() ? color_ : palette().color(QPalette::Window);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
+void TPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    TCanvas canvas(painter);
+    TCanvas canvas(painter, event->rect());
     canvas.SetBrushColor(Color());
     if (onPaint_) {
         onPaint_(canvas);
