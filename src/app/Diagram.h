@@ -1,11 +1,12 @@
 #pragma once
 
 // The main window owns all state of the program: the picture, the calibration, the point table
-// (which lives in DataGrid itself and is changed through PointTable), the last fit and the last
-// pointer position. Its handlers keep the component-and-event names of the form; each reads the
-// controls, calls core and writes the controls. Handlers run one at a time on the GUI thread; the
-// ones that can throw are wired through TApplication::Guarded, so no exception crosses the event
-// loop. The handlers are spread over Diagram*.cpp by feature; the groups below name their files.
+// (which lives in DataGrid itself and is changed through PointTable, and whose points are marked
+// on the picture), the last fit and the last pointer position. Its handlers keep the
+// component-and-event names of the form; each reads the controls, calls core and writes the
+// controls. Handlers run one at a time on the GUI thread; the ones that can throw are wired
+// through TApplication::Guarded, so no exception crosses the event loop. The handlers are spread
+// over Diagram*.cpp by feature; the groups below name their files.
 
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
