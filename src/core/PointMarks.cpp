@@ -9,6 +9,10 @@ namespace zelmora {
 
 void PointMarks::SetRowCount(int rowCount) {
     rows_.resize(static_cast<std::size_t>(std::max(rowCount, 0)));
+    // An erased table gives its rows' memory back, as the grid does.
+    if (rows_.size() < rows_.capacity() / 4) {
+        rows_.shrink_to_fit();
+    }
 }
 
 void PointMarks::SetRow(int row, const std::string& xText, const std::string& yText) {
