@@ -82,7 +82,7 @@ void UnpackIndexes(const uchar* packed, uchar* indexes, qint64 width, int bits) 
     const unsigned mask = (1u << bits) - 1;
     for (qint64 x = 0; x < width; ++x) {
         const int shift = 8 - bits * (int(x % perByte) + 1);
-        indexes[x] = uchar((packed[x / perByte] >> shift) & mask);
+        indexes[x] = uchar((unsigned{packed[x / perByte]} >> shift) & mask);
     }
 }
 
