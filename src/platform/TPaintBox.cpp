@@ -29,6 +29,7 @@ QColor TPaintBox::Color() const {
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // A large box in a scrolled view is asked only for its visible part.
     TCanvas canvas(painter, event->rect());
     canvas.SetBrushColor(Color());
     if (onPaint_) {
