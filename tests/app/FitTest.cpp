@@ -129,18 +129,24 @@ TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
 
 TEST_F(FitTest, SingularMatrixEndsSilentlyAndRemovesTheCurve) {
     Calibrate(Linear);
+    const TableRows singular = {{"1", "1"}, {"1", "3"}};
+    // The view of these rows before any fit: their marks and the markers' lines, no overlay.
+    SetRows(singular);
+    const QImage withoutFit = Grab(form().PaintBox1);
     SetRows({{"0", "1"}, {"1", "3"}, {"2", "5"}});
     Fit(1);
     ASSERT_FALSE(window->Coefficients().empty());
     const QStringList before = MemoLines();
-    SetRows({{"1", "1"}, {"1", "3"}});
+    SetRows(singular);
+    ASSERT_NE(Grab(form().PaintBox1), withoutFit);
     Fit(1);
     EXPECT_TRUE(window->Coefficients().empty());
     EXPECT_EQ(MemoLines(), before);
     const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view, withoutFit);
     for (int x = 0; x < 400; ++x) {
         for (int y = 0; y < 400; ++y) {
-            ASSERT_EQ(view.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+            ASSERT_NE(view.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
         }
     }
 }
@@ -276,7 +282,9 @@ TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {
     EXPECT_EQ(view.pixelColor(104, 200), QColor(Qt::red));
     EXPECT_EQ(view.pixelColor(101, 200), QColor(Qt::red));
     EXPECT_EQ(view.pixelColor(108, 200), QColor(Qt::white));
-    EXPECT_EQ(view.pixelColor(100, 200), QColor(Qt::white));
+    // Column 100 shows the x-maximum marker's dotted line in scale entry, not the curve.
+    EXPECT_EQ(view.pixelColor(100, 200), QColor(Qt::black));
+    EXPECT_EQ(view.pixelColor(100, 201), QColor(Qt::white));
 }
 
 TEST_F(FitTest, LogLogFitOfAPowerLawRecoversItsCoefficients) {
