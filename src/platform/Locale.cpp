@@ -20,7 +20,17 @@ int AnsiCodePage() {
 }
 
 std::string ToAnsi(const QString& text, int codePage) {
-    return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
+    // Every code page keeps ASCII as it is, so a text of ASCII alone (a number, as a rule) is
+    // copied straight across, without the detour through UTF-8.
+    std::string ascii(static_cast<std::size_t>(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
+        }
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return ascii;
 }
 
 } // namespace platform
