@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
-#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -147,14 +146,17 @@ std::string IntegerText(int value) {
     return std::string(buffer, written.ptr);
 }
 
-// The rule of ParseNumber and TextToNumber: nullopt for a text whose first character rejects it.
-std::optional<double> ReadNumber(std::string_view text) {
-    if (!text.empty()) {
-        const char first = text.front();
-        if (!(IsPoint(first) || first == '+' || first == '-' || IsDigit(first))) {
-            return std::nullopt;
-        }
+// The first character test of a typed number: empty, a point (or comma), a sign or a digit.
+bool StartsNumber(std::string_view text) {
+    if (text.empty()) {
+        return true;
     }
+    const char first = text.front();
+    return IsPoint(first) || first == '+' || first == '-' || IsDigit(first);
+}
+
+// The value of the longest decimal prefix; 0 when there is none.
+double PrefixValue(std::string_view text) {
     const std::size_t length = DecimalPrefixLength(text);
     return length == 0 ? 0.0 : DecimalValue(text.substr(0, length));
 }
@@ -162,15 +164,14 @@ std::optional<double> ReadNumber(std::string_view text) {
 } // namespace
 
 double ParseNumber(std::string_view text) {
-    const std::optional<double> number = ReadNumber(text);
-    if (!number) {
+    if (!StartsNumber(text)) {
         throw Exception("Hibás érték!");
     }
-    return *number;
+    return PrefixValue(text);
 }
 
 double TextToNumber(std::string_view text) {
-    return ReadNumber(text).value_or(0.0);
+    return StartsNumber(text) ? PrefixValue(text) : 0.0;
 }
 
 std::string FormatGeneral(long double value, int precision, char decimalSeparator) {
