@@ -264,14 +264,14 @@ int AnsiCodePageForLanguage(const std::string& languageCode) {
     return 1252;
 }
 
-std::string ToAnsi(const std::string& utf8, int codePage) {
+std::string ToAnsi(std::string_view utf8, int codePage) {
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
-        return utf8;
+        return std::string(utf8);
     }
     const Repertoire& characters = RepertoireOf(codePage);
     std::string result;
     result.reserve(utf8.size());
-    std::string_view rest(utf8);
+    std::string_view rest = utf8;
     while (!rest.empty()) {
         const Sequence sequence = NextSequence(rest);
         if (sequence.length == 1 && sequence.valid) {

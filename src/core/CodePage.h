@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zelmora {
 
@@ -13,6 +14,6 @@ int AnsiCodePageForLanguage(const std::string& languageCode);
 // own, which the system converter reads back as the same character: what the converter would
 // write as a base letter and a combining mark, as a look-alike, or as nothing becomes '?' too.
 // Never throws on malformed input: an invalid byte becomes '?' as well.
-std::string ToAnsi(const std::string& utf8, int codePage);
+std::string ToAnsi(std::string_view utf8, int codePage);
 
 } // namespace zelmora

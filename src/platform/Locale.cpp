@@ -26,7 +26,10 @@ std::string ToAnsi(const QString& text, int codePage) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80) {
-            return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
+            const QByteArray utf8 = text.toUtf8();
+            return zelmora::ToAnsi(
+                std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                codePage);
         }
         ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
