@@ -26,10 +26,13 @@ std::string ToAnsi(const QString& text, int codePage) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            return zelmora::ToAnsi(
-                std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+            // The code page converts character by character: the ASCII before i stays as copied.
+            const QByteArray rest = QStringView(text).sliced(i).toUtf8();
+            ascii.resize(static_cast<std::size_t>(i));
+            ascii += zelmora::ToAnsi(
+                std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())),
                 codePage);
+            return ascii;
         }
         ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
     }
