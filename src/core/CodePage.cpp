@@ -305,7 +305,7 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
     }
 }
 
-bool IsAscii(const std::string& text) {
+bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
@@ -330,14 +330,14 @@ int AnsiCodePageForLanguage(const std::string& languageCode) {
     return 1252;
 }
 
-std::string ToAnsi(const std::string& utf8, int codePage) {
+std::string ToAnsi(std::string_view utf8, int codePage) {
     if (IsAscii(utf8)) {
-        return utf8;
+        return std::string(utf8);
     }
     const Repertoire& characters = TablesOf(codePage).characters;
     std::string result;
     result.reserve(utf8.size());
-    std::string_view rest(utf8);
+    std::string_view rest = utf8;
     while (!rest.empty()) {
         const Sequence sequence = NextSequence(rest);
         if (sequence.length == 1 && sequence.valid) {
