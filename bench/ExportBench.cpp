@@ -10,9 +10,7 @@
 #include "core/GnumericRange.h"
 #include "core/TableSheet.h"
 #include "platform/TStringGrid.h"
-#include "support/Offscreen.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -132,15 +130,3 @@ BENCHMARK(BM_CopyGridTargets)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CsvExportBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    UseOffscreenWithoutDisplay();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,10 +8,8 @@
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "platform/TStringGrid.h"
-#include "support/Offscreen.h"
 #include "support/WindowDriver.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -117,12 +115,3 @@ BENCHMARK(BM_FitButton_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFitPoints_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFitPoints_10000CommaRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithOverlay_10000Points)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    UseOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
