@@ -1,14 +1,16 @@
-// Time to turn a full point table into clipboard sheet bytes and into CSV bytes, without the
-// clipboard or a dialog. The table has the largest size the sheet takes: the header and 32766
-// data rows. Baseline: reading every cell as 8-bit text, which both exports do first.
+// Time to turn a full point table into the clipboard's targets (the worksheet's bytes alone, and
+// both the worksheet and Gnumeric's document from one reading of the cells, as a copy makes them)
+// and into CSV bytes, without the clipboard or a dialog; and Gnumeric's document alone from cells
+// already made. The table has the largest size the sheet takes: the header and 32766 data rows.
+// Baseline: reading every cell as 8-bit text, which every export does first.
 
 #include "PointTable.h"
 #include "core/BiffSheet.h"
 #include "core/CsvWriter.h"
+#include "core/GnumericRange.h"
+#include "core/TableSheet.h"
 #include "platform/TStringGrid.h"
-#include "support/Offscreen.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -81,6 +83,35 @@ void BM_CopyGridBytes(benchmark::State& state) {
     PerRow(state);
 }
 
+zelmora::TableSheet CellsOf(const PointTable& table) {
+    return zelmora::TableSheetOf(table.RowCount(), table.ColCount(), table.AnsiCells(),
+                                 zelmora::BiffSheet::kMaxDataRows);
+}
+
+// The document's writer alone, from cells made once.
+void BM_GnumericDocumentOfCells(benchmark::State& state) {
+    const zelmora::TableSheet cells = CellsOf(Table());
+    for (auto _ : state) {
+        const std::string document = zelmora::GnumericRangeOf(cells, 1250);
+        benchmark::DoNotOptimize(document.data());
+    }
+    PerRow(state);
+}
+
+void BM_CopyGridTargets(benchmark::State& state) {
+    const PointTable& table = Table();
+    for (auto _ : state) {
+        const zelmora::TableSheet cells = CellsOf(table);
+        zelmora::BiffSheet sheet;
+        sheet.WriteTable(cells);
+        sheet.EndSheet();
+        const std::string document = zelmora::GnumericRangeOf(cells, 1250);
+        benchmark::DoNotOptimize(sheet.Bytes().data());
+        benchmark::DoNotOptimize(document.data());
+    }
+    PerRow(state);
+}
+
 void BM_CsvExportBytes(benchmark::State& state) {
     const PointTable& table = Table();
     for (auto _ : state) {
@@ -94,18 +125,8 @@ void BM_CsvExportBytes(benchmark::State& state) {
 BENCHMARK(BM_ReadCellsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_ReadCellsWithUnitsAsAnsi)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CopyGridBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_GnumericDocumentOfCells)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_CopyGridTargets)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_CsvExportBytes)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    UseOffscreenWithoutDisplay();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,12 +5,11 @@
 #include "ui_Diagram.h"
 
 #include "PointTable.h"
+#include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "platform/TStringGrid.h"
-#include "support/Offscreen.h"
 #include "support/WindowDriver.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -29,8 +28,17 @@ void MakePoints(std::vector<float>& x, std::vector<float>& y) {
     }
 }
 
+// The text of a cell: Qt's shortest form with a decimal point, or the texts data clicks write
+// with a decimal comma (five significant digits).
+enum class CellTexts { Point, Comma };
+
+QString CellText(float value, CellTexts texts) {
+    return texts == CellTexts::Point ? QString::number(value)
+                                     : QString::fromLatin1(zelmora::FormatValue(value, ','));
+}
+
 // The point table holding the points, one a row.
-void FillTable(TDiagramForm& window) {
+void FillTable(TDiagramForm& window, CellTexts texts = CellTexts::Point) {
     std::vector<float> x;
     std::vector<float> y;
     MakePoints(x, y);
@@ -38,8 +46,8 @@ void FillTable(TDiagramForm& window) {
     grid.SetRowCount(kPointCount + 1);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        grid.SetCells(0, row, QString::number(x[i]));
-        grid.SetCells(1, row, QString::number(y[i]));
+        grid.SetCells(0, row, CellText(x[i], texts));
+        grid.SetCells(1, row, CellText(y[i], texts));
     }
 }
 
@@ -66,9 +74,9 @@ void BM_FitButton_10000Rows(benchmark::State& state) {
 
 // The button's first step alone: every row of the table read as 8-bit text and parsed, as the
 // handler reads it.
-void BM_ReadFitPoints_10000Rows(benchmark::State& state) {
+void ReadFitPoints(benchmark::State& state, CellTexts texts) {
     TDiagramForm window;
-    FillTable(window);
+    FillTable(window, texts);
     const PointTable table(*window.Form().DataGrid);
     std::vector<float> x;
     std::vector<float> y;
@@ -76,6 +84,14 @@ void BM_ReadFitPoints_10000Rows(benchmark::State& state) {
         table.ReadFitPoints(x, y);
         benchmark::DoNotOptimize(x.data());
     }
+}
+
+void BM_ReadFitPoints_10000Rows(benchmark::State& state) {
+    ReadFitPoints(state, CellTexts::Point);
+}
+
+void BM_ReadFitPoints_10000CommaRows(benchmark::State& state) {
+    ReadFitPoints(state, CellTexts::Comma);
 }
 
 void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
@@ -97,13 +113,5 @@ void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
 BENCHMARK(BM_FitDegree6_10000Points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitButton_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFitPoints_10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFitPoints_10000CommaRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithOverlay_10000Points)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    UseOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,10 +6,8 @@
 
 #include "ui_Diagram.h"
 
-#include "support/Offscreen.h"
 #include "support/WindowDriver.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -69,12 +67,3 @@ BENCHMARK(BM_DataClickWithEvents)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1000)
     ->Repetitions(5);
-
-int main(int argc, char** argv) {
-    UseOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

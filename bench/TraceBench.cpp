@@ -11,10 +11,8 @@
 #include "core/CurveTrace.h"
 #include "platform/TPicture.h"
 
-#include "support/Offscreen.h"
 #include "support/WindowDriver.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,12 +123,3 @@ void BM_TraceClick_6000x4000(benchmark::State& state) {
 BENCHMARK(BM_TraceCurve_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceClick_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryPixel_6000x4000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    UseOffscreenWithoutDisplay();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,8 +3,10 @@
 // for until the X server has handled it. The magnifier with a small and a large picture, timed in
 // random interleaving (its cost must not grow with the picture); the visible part of the scrolled
 // view over a 6000 x 4000 picture, the repaint a user waits for; the whole 24 MP paint box rendered
-// into an image, for comparison only; the time from the start of the program built beside this
-// benchmark until the first frame of its main window is on the server.
+// into an image, for comparison only; the view under a fitted curve that reaches far beyond it;
+// the view with 10 000 table points marked (and a fit over them), a cell edit and a calibration
+// change under a marked table; the time from the start of the program built beside this benchmark
+// until the first frame of its main window is on the server.
 //
 //   [ZELMORA_BASELINE=other/build/of/zelmora] ViewBench [--benchmark_filter=... ...]
 
@@ -17,6 +19,8 @@
 #include "support/RealWindow.h"
 #include "support/WindowDriver.h"
 #include "ui_Diagram.h"
+
+#include "platform/TStringGrid.h"
 
 #include <QApplication>
 #include <QImage>
@@ -102,6 +106,13 @@ void BM_ViewFullRender_6000x4000(benchmark::State& state) {
     state.SetLabel("whole 6000 x 4000 paint box into an image");
 }
 
+// The table stays for the window's close: no question about unsaved points is to be asked.
+void ForgetTheTable(TDiagramForm& window) {
+    window.Form().DataGrid->SetRowCount(2);
+    window.Form().DataGrid->SetCells(0, 1, QString());
+    window.Form().DataGrid->SetCells(1, 1, QString());
+}
+
 // A repaint of the view under a fitted parabola through (0, 0), (50, peak) and (100, 0) on a
 // scale where columns 127..227 are x 0..100 and rows 300..100 are y 0..100: with a large peak
 // the curve's middle segments reach far above the view, twice the peak in rows. Its cost must not
@@ -129,10 +140,117 @@ void BM_ViewRepaintWithFit(benchmark::State& state) {
         SyncWithServer();
     }
     state.SetLabel(PlatformLabel());
-    // The table stays for the window's close: no question about unsaved points is to be asked.
-    form.DataGrid->SetRowCount(2);
-    form.DataGrid->SetCells(0, 1, QString());
-    form.DataGrid->SetCells(1, 1, QString());
+    ForgetTheTable(window);
+}
+
+// The view of a table's points marked on the picture. A 6000 x 4000 chart is calibrated across
+// the picture (columns 100..5900 are x 0..100, rows 3900..100 are y 0..100) and the table holds
+// `points` rows spread evenly over it, in the texts data clicks write; with `fit`, a cubic is
+// fitted to them, so the overlay draws its curve and a dot at every point as well.
+void MarkTheChart(TDiagramForm& window, int points, bool fit) {
+    window.OpenPictureFile(QString::fromStdString(ChartFile(ChartFormat::ColourJpeg, 6000, 4000)));
+    QCoreApplication::processEvents(); // the scroll bars come from a queued call
+    driver::Calibrate(window, {{100, 0}, {5900, 0}, {0, 3900}, {0, 100}, "0", "100", "0", "100"});
+    Ui::TDiagramForm& form = window.Form();
+    form.DataSet->setChecked(true);
+    form.DataGrid->SetRowCount(points + 1);
+    for (int r = 1; r <= points; ++r) {
+        // Two coprime strides walk both axes evenly.
+        form.DataGrid->SetCells(0, r, QStringLiteral("%1.%2").arg(r * 37 % 100).arg(r % 10));
+        form.DataGrid->SetCells(1, r, QStringLiteral("%1.%2").arg(r * 53 % 100).arg(r % 7));
+    }
+    if (fit) {
+        form.PolinomDegree->setCurrentIndex(2);
+        window.CreateFunctionButtonClick();
+    }
+    QCoreApplication::processEvents();
+}
+
+// The view's repaints with `points` marks (Arg 0) and, with Arg 1 set, a cubic fitted to them,
+// which draws its curve and a dot at every point over them.
+void RepaintMarkedView(benchmark::State& state, bool visibleOnly) {
+    TDiagramForm window;
+    ShowAndWaitForFirstFrame(window);
+    const auto points = static_cast<int>(state.range(0));
+    const bool fit = state.range(1) != 0;
+    MarkTheChart(window, points, fit);
+    if (fit && window.Coefficients().size() != 4) {
+        state.SkipWithError("the fit failed");
+        return;
+    }
+    TScrollView& scroll = *window.Form().ScrollBox1;
+    scroll.SetPosition({2600, 1700});
+    QCoreApplication::processEvents();
+    QWidget* paintBox = window.Form().PaintBox1;
+    QImage target(paintBox->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        if (visibleOnly) {
+            paintBox->repaint();
+            SyncWithServer();
+        } else {
+            paintBox->render(&target);
+            benchmark::DoNotOptimize(target.bits());
+        }
+    }
+    state.SetLabel(visibleOnly ? PlatformLabel() : "whole 6000 x 4000 paint box into an image");
+    ForgetTheTable(window);
+}
+
+// What the window repaints of the view: its visible part, scrolled to the picture's middle.
+void BM_VisibleViewRepaintWithMarks(benchmark::State& state) {
+    RepaintMarkedView(state, true);
+}
+
+// The whole 24 MP paint box at once, every mark and dot in it: far more than any repaint of the
+// window paints.
+void BM_WholeViewRepaintWithMarks_6000x4000(benchmark::State& state) {
+    RepaintMarkedView(state, false);
+}
+
+// A cell typed anew in a table of Arg rows, moving its mark within the visible part of the view,
+// and the repaint it asks for: its cost must not grow with the table.
+void BM_CellEditWithMarks(benchmark::State& state) {
+    TDiagramForm window;
+    window.show();
+    const auto rows = static_cast<int>(state.range(0));
+    MarkTheChart(window, rows, false);
+    window.Form().ScrollBox1->SetPosition({2600, 1700});
+    TStringGrid& grid = *window.Form().DataGrid;
+    const int edited = rows / 2;
+    grid.SetCells(1, edited, QStringLiteral("50")); // row 2000
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        // Columns 2710 and 2768.
+        grid.SetCells(0, edited, i % 2 == 0 ? QStringLiteral("45") : QStringLiteral("46"));
+        QCoreApplication::processEvents();
+        ++i;
+    }
+    ForgetTheTable(window);
+}
+
+// A scale value typed anew under a 30 000-row table: every mark placed again, and the repaint.
+// With Arg 1 both axes are logarithmic (x 1..100, y 1..100), where each placement takes logarithms.
+void BM_CalibrationChangeWith30000Marks(benchmark::State& state) {
+    TDiagramForm window;
+    window.show();
+    MarkTheChart(window, 30000, false);
+    Ui::TDiagramForm& form = window.Form();
+    if (state.range(0) == 1) {
+        form.xmin->setText(QStringLiteral("1"));
+        form.ymin->setText(QStringLiteral("1"));
+        form.xAxisLog->setChecked(true);
+        form.yAxisLog->setChecked(true);
+    }
+    form.ScrollBox1->SetPosition({2600, 1700});
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        form.xmax->setText(i % 2 == 0 ? QStringLiteral("101") : QStringLiteral("100"));
+        QCoreApplication::processEvents();
+        ++i;
+    }
+    ForgetTheTable(window);
 }
 
 // The program as a user starts it, without a picture, from just before its start until the white of
@@ -190,6 +308,18 @@ BENCHMARK(BM_ViewRepaintWithFit)
     ->Arg(100000)
     ->Arg(10000000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisibleViewRepaintWithMarks)
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeViewRepaintWithMarks_6000x4000)
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellEditWithMarks)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalibrationChangeWith30000Marks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

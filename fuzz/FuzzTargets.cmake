@@ -4,8 +4,8 @@
 set(ZELMORA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load
   fit_arithmetic bmp_decode)
-set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp
-  ${ZELMORA_FUZZ_DIR}/TableText.cpp)
+set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/RangeCheck.cpp
+  ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp ${ZELMORA_FUZZ_DIR}/TableText.cpp)
 
 # The library a target exercises.
 function(zelmora_fuzz_library name out)

@@ -1,15 +1,19 @@
-// The clipboard copy's worksheet for random point tables: the input (see TableText.h, cells in
+// The clipboard copy's two targets for random point tables: the input (see TableText.h, cells in
 // UTF-8) is read as the copy reads the grid, each cell converted to the 8-bit code page, the
-// sheet is made by the copy's rule (BiffTableOf), and the stream is walked from BOF to EOF against
-// the cells as the copy must write them (8-bit texts, single precision).
+// cells are made by the copy's rule (TableSheetOf), and both the worksheet stream (BiffTableOf,
+// walked from BOF to EOF) and Gnumeric's document (GnumericRangeOf, read cell by cell) are checked
+// against the cells as the copy must write them (8-bit texts, single precision).
 #include "FuzzCheck.h"
+#include "RangeCheck.h"
 #include "SheetCheck.h"
 #include "TableText.h"
 #include "core/BiffSheet.h"
 #include "core/CheckedMath.h"
 #include "core/CodePage.h"
 #include "core/Exception.h"
+#include "core/GnumericRange.h"
 #include "core/NumberText.h"
+#include "core/TableSheet.h"
 
 #include <cstdint>
 #include <string>
@@ -59,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zelmora::BiffTable sheet = zelmora::BiffTableOf(rowCount, colCount, cell8bit);
     FuzzCheck(sheet.rowsLeftOut == 0, "every row of a small table fits");
     CheckSheet(sheet.bytes, cells);
+    const zelmora::TableSheet model =
+        zelmora::TableSheetOf(rowCount, colCount, cell8bit, zelmora::BiffSheet::kMaxDataRows);
+    CheckRange(zelmora::GnumericRangeOf(model, kCodePage), cells, colCount, rowCount, kCodePage);
     return 0;
 }

@@ -2,8 +2,9 @@
 
 #include "PointTable.h"
 
-#include "core/CheckedMath.h"
+#include "core/GnumericRange.h"
 #include "core/NumberText.h"
+#include "platform/Locale.h"
 #include "platform/TApplication.h"
 #include "platform/TClipboard.h"
 #include "platform/TStringGrid.h"
@@ -51,7 +52,32 @@ bool TClipboardStream::CopyToClipboard() {
         return false;
     }
     EndSheet();
-    return PlaceOnClipboard(clipboard, QStringLiteral("Biff"));
+    const QString gnumeric = QStringLiteral("Gnumeric");
+    std::optional<QByteArray> document;
+    if (!TClipboard::MimeTypes(gnumeric).isEmpty()) {
+        // Had before the sheet is placed, so that the clipboard gets both targets or neither.
+        document = GnumericBlock();
+        if (!document) {
+            return false;
+        }
+    }
+    if (!PlaceOnClipboard(clipboard, QStringLiteral("Biff"))) {
+        return false;
+    }
+    if (document) {
+        clipboard.SetAsHandle(gnumeric, std::move(*document));
+    }
+    return true;
+}
+
+std::optional<QByteArray> TClipboardStream::GnumericBlock() const {
+    const std::string document = zelmora::GnumericRangeOf(cells, platform::AnsiCodePage());
+    std::optional<QByteArray> block =
+        TClipboard::AllocBlock(static_cast<qsizetype>(document.size()));
+    if (block) {
+        std::copy(document.begin(), document.end(), block->begin());
+    }
+    return block;
 }
 
 bool TClipboardStream::PlaceOnClipboard(TClipboard& clipboard, const QString& format) {
@@ -71,23 +97,26 @@ bool TClipboardStream::PlaceOnClipboard(TClipboard& clipboard, const QString& fo
 }
 
 void TClipboardStream::CopyGrid(const PointTable& table) {
-    const int leftOut = stream.WriteTable(table.RowCount(), table.ColCount(), table.AnsiCells());
-    if (CopyToClipboard() && leftOut > 0) {
+    cells = zelmora::TableSheetOf(table.RowCount(), table.ColCount(), table.AnsiCells(),
+                                  zelmora::BiffSheet::kMaxDataRows);
+    stream.WriteTable(cells);
+    if (CopyToClipboard() && cells.rowsLeftOut > 0) {
         QWidget* window = table.Grid().window();
         TApplication::MessageBox(
             window,
             QStringLiteral("A táblázat első %1 sora került a vágólapra, a további %2 sor nem "
                            "fért el.")
                 .arg(zelmora::BiffSheet::kMaxDataRows)
-                .arg(leftOut),
+                .arg(cells.rowsLeftOut),
             window->windowTitle(), TApplication::MB_OK | TApplication::MB_ICONEXCLAMATION);
     }
 }
 
 bool TClipboardStream::CopyVector(const std::vector<double>& values) {
+    cells = zelmora::NumberRowOf(values);
     BeginSheet();
-    for (double value : values) {
-        WriteNumber(zelmora::NarrowToSingle(value));
+    for (const zelmora::SheetCell& cell : cells.cells) {
+        WriteNumber(cell.number);
     }
     NextRow();
     return CopyToClipboard();

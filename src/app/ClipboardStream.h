@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/BiffSheet.h"
+#include "core/TableSheet.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,9 @@ class PointTable;
 class TClipboard;
 
 // A BIFF2 worksheet built in memory for one copy to the clipboard, where spreadsheet programs
-// paste it as cells. One object serves one copy: construct, call CopyGrid or CopyVector, destroy.
+// paste it as cells; beside it, where the platform offers one, the same cells as Gnumeric's
+// cell-range document, which that program reads before the worksheet. One object serves one
+// copy: construct, call CopyGrid or CopyVector, destroy.
 class TClipboardStream {
 public:
     void BeginSheet();
@@ -22,9 +27,10 @@ public:
     void NextRow();
     void EndSheet();
 
-    // Finishes the sheet and puts it on the clipboard under "Biff"; false when the block for it
-    // could not be had (the clipboard is then left empty). Throws when the clipboard cannot be
-    // taken, leaving its former content.
+    // Finishes the sheet and puts it on the clipboard under "Biff", and the producer's cells
+    // under "Gnumeric" in the same publication; false when a block for them could not be had (the
+    // clipboard is then left empty). Throws when the clipboard cannot be taken, leaving its former
+    // content.
     bool CopyToClipboard();
     // Hands the stream and one zero byte after it to the clipboard as one block; false when
     // there is nothing to place or no memory for the block.
@@ -33,8 +39,8 @@ public:
     // The number a cell's 8-bit text stands for (zelmora::TextToNumber).
     static double TextToNumber(const std::string& text);
 
-    // Copies the point table as the sheet's cells (BiffSheet::WriteTable); tells the user when
-    // some rows did not fit.
+    // Copies the point table's cells (zelmora::TableSheetOf) for as many rows as the sheet
+    // takes; tells the user when some rows did not fit.
     void CopyGrid(const PointTable& table);
     // Copies the values as one row of number cells.
     bool CopyVector(const std::vector<double>& values);
@@ -42,5 +48,11 @@ public:
     const std::vector<std::uint8_t>& Bytes() const { return stream.Bytes(); }
 
 private:
+    // Gnumeric's document of the producer's cells in one block; nothing when no memory can be had
+    // for it.
+    std::optional<QByteArray> GnumericBlock() const;
+
     zelmora::BiffSheet stream;
+    // What the producer copies; both clipboard targets are written from it.
+    zelmora::TableSheet cells;
 };

@@ -35,6 +35,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     WireEvents();
     WireScrollBars();
     WireGestures();
+    WireMarks();
 
     TApplication::SetHintHidePause(this, 5000);
     ui->DataGrid->SetCells(0, 0, QStringLiteral("x"));

@@ -1,18 +1,21 @@
 #pragma once
 
 // The main window owns all state of the program: the picture, the calibration, the point table
-// (which lives in DataGrid itself and is changed through PointTable), the last fit and the last
-// pointer position. Its handlers keep the component-and-event names of the form; each reads the
-// controls, calls core and writes the controls. Handlers run one at a time on the GUI thread; the
-// ones that can throw are wired through TApplication::Guarded, so no exception crosses the event
-// loop. The handlers are spread over Diagram*.cpp by feature; the groups below name their files.
+// (which lives in DataGrid itself and is changed through PointTable, and whose points are marked
+// on the picture), the last fit and the last pointer position. Its handlers keep the
+// component-and-event names of the form; each reads the controls, calls core and writes the
+// controls. Handlers run one at a time on the GUI thread; the ones that can throw are wired
+// through TApplication::Guarded, so no exception crosses the event loop. The handlers are spread
+// over Diagram*.cpp by feature; the groups below name their files.
 
 #include "core/Calibration.h"
+#include "core/PointMarks.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,11 @@ private:
     void WireEvents();
     // DiagramScale.cpp
     zelmora::AxisKinds Kinds() const;
+    // The 8-bit texts of the four scale entries.
+    zelmora::ScaleTexts ScaleEntries() const;
+    // The calibration with the values the scale entries hold now, when it can be used; the
+    // window's own fields stay as the last ScaleIsValid left them.
+    std::optional<zelmora::Calibration> UsableCalibration() const;
     void ScaleClick(int X, int Y);
     // DiagramView.cpp
     // A scroll moves the picture under the pointer: the rulers, the magnifier and the readout
@@ -115,6 +123,15 @@ private:
     void DrawFitOverlay(TCanvas& canvas);
     // DiagramGestures.cpp
     void WireGestures();
+    // DiagramMarks.cpp: every table point marked on the picture, the rows selected in the table
+    // larger and in another colour; in scale entry the markers drawn across the picture too.
+    void WireMarks();
+    void PointTableRowsChanged(int firstRow, int lastRow);
+    // Places the marks by the calibration as it is now.
+    void PlaceMarks();
+    void ScrollToMark(int row);
+    void DrawMarkerLines(TCanvas& canvas);
+    void DrawPointMarks(TCanvas& canvas);
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
@@ -128,4 +145,5 @@ private:
     TFileDialog SaveDialog;
     std::unique_ptr<TColorDialog> ColorDialog1;
     std::unique_ptr<PointTable> pointTable;
+    zelmora::PointMarks pointMarks;
 };

@@ -75,9 +75,11 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
     if (!ScaleIsValid()) {
         return;
     }
+    // Only the dots that reach into the part being painted are drawn.
+    const TRect clip = canvas.ClipRect();
     const zelmora::FitOverlayShape shape =
         zelmora::FitOverlay(calibration, Kinds(), coefficients, fitX, fitY,
-                            {0, 0, ui->PaintBox1->width(), ui->PaintBox1->height()});
+                            {clip.Left, clip.Top, clip.Right, clip.Bottom});
     const QColor functionColor = ui->Shape1->BrushColor();
     canvas.SetPenColor(functionColor);
     canvas.SetPenWidth(1);

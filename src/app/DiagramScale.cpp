@@ -14,12 +14,23 @@ zelmora::AxisKinds TDiagramForm::Kinds() const {
     return {ui->xAxisLog->isChecked(), ui->yAxisLog->isChecked()};
 }
 
-bool TDiagramForm::ScaleIsValid() {
+zelmora::ScaleTexts TDiagramForm::ScaleEntries() const {
     const int codePage = platform::AnsiCodePage();
-    const zelmora::ScaleTexts texts{
+    return {
         platform::ToAnsi(ui->xmin->text(), codePage), platform::ToAnsi(ui->xmax->text(), codePage),
         platform::ToAnsi(ui->ymin->text(), codePage), platform::ToAnsi(ui->ymax->text(), codePage)};
-    return zelmora::ScaleIsValid(calibration, texts, Kinds());
+}
+
+bool TDiagramForm::ScaleIsValid() {
+    return zelmora::ScaleIsValid(calibration, ScaleEntries(), Kinds());
+}
+
+std::optional<zelmora::Calibration> TDiagramForm::UsableCalibration() const {
+    zelmora::Calibration current = calibration;
+    if (!zelmora::ScaleIsValid(current, ScaleEntries(), Kinds())) {
+        return std::nullopt;
+    }
+    return current;
 }
 
 bool TDiagramForm::PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const {
@@ -62,6 +73,8 @@ void TDiagramForm::ScaleClick(int X, int Y) {
         calibration.yMaxPixel = Y;
         ui->yAxis->Invalidate();
     }
+    // The marker's line across the picture and the marks of the table's points move with it.
+    ui->PaintBox1->Invalidate();
 }
 
 namespace {

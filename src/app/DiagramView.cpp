@@ -95,6 +95,10 @@ void TDiagramForm::PaintBox1Paint(TCanvas& canvas) {
     if (picture) {
         canvas.Draw(0, 0, *picture);
     }
+    if (ui->AxisSet->isChecked()) {
+        DrawMarkerLines(canvas);
+    }
+    DrawPointMarks(canvas);
     if (!coefficients.empty()) {
         DrawFitOverlay(canvas);
     }

@@ -1,7 +1,5 @@
 #include "core/BiffSheet.h"
 
-#include "core/TableSheet.h"
-
 #include <algorithm>
 #include <bit>
 
@@ -17,7 +15,6 @@ constexpr std::uint16_t kRecordEof = 0x000A;
 
 constexpr std::size_t kRowLimitOffset = 14;
 constexpr std::size_t kColumnLimitOffset = 18;
-constexpr std::size_t kMaxLabelBytes = 255;
 
 } // namespace
 
@@ -62,7 +59,7 @@ void BiffSheet::BeginSheet() {
 }
 
 void BiffSheet::WriteLabel(const std::string& text) {
-    const std::size_t length = std::min(text.size(), kMaxLabelBytes);
+    const std::size_t length = std::min(text.size(), SheetCell::kMaxLabelBytes);
     WriteCellHeader(kRecordLabel, static_cast<std::uint16_t>(8 + length));
     WriteUInt8(static_cast<std::uint8_t>(length));
     Write(reinterpret_cast<const std::uint8_t*>(text.data()), length);
@@ -105,10 +102,9 @@ void BiffSheet::EndSheet() {
     WriteUInt16(static_cast<std::uint16_t>(maxColumn));
 }
 
-int BiffSheet::WriteTable(int rowCount, int colCount, const CellReader& cell8bit) {
-    const TableSheet table = TableSheetOf(rowCount, colCount, cell8bit, kMaxDataRows);
+void BiffSheet::WriteTable(const TableSheet& table) {
     BeginSheet();
-    for (int r = 0; r < table.Rows(); ++r) {
+    for (int r = 0; r < table.rows; ++r) {
         for (int c = 0; c < table.columns; ++c) {
             const SheetCell& cell = table.At(c, r);
             if (cell.kind == SheetCell::Kind::Number) {
@@ -119,16 +115,14 @@ int BiffSheet::WriteTable(int rowCount, int colCount, const CellReader& cell8bit
         }
         NextRow();
     }
-    return table.rowsLeftOut;
 }
 
 BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit) {
+    const TableSheet cells = TableSheetOf(rowCount, colCount, cell8bit, BiffSheet::kMaxDataRows);
     BiffSheet sheet;
-    BiffTable table;
-    table.rowsLeftOut = sheet.WriteTable(rowCount, colCount, cell8bit);
+    sheet.WriteTable(cells);
     sheet.EndSheet();
-    table.bytes = sheet.Bytes();
-    return table;
+    return {sheet.Bytes(), cells.rowsLeftOut};
 }
 
 } // namespace zelmora

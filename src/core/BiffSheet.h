@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellReader.h"
+#include "core/TableSheet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +30,9 @@ public:
     // Appends EOF, then writes maxRow and maxColumn into DIMENSIONS.
     void EndSheet();
 
-    // From BeginSheet on, the point table's cells (TableSheetOf, a LABEL or NUMBER each) for as
-    // many data rows as fit, a row at a time; EndSheet is the caller's. Returns how many data rows
-    // were left out. Throws FloatOverflow as TableSheetOf does, before anything is written.
-    int WriteTable(int rowCount, int colCount, const CellReader& cell8bit);
+    // BeginSheet, then the cells a row at a time (a LABEL or NUMBER each, every row ended with
+    // NextRow); EndSheet is the caller's.
+    void WriteTable(const TableSheet& table);
 
     const std::vector<std::uint8_t>& Bytes() const { return stream; }
     std::int16_t Row() const { return row; }
@@ -61,6 +61,8 @@ struct BiffTable {
     std::vector<std::uint8_t> bytes;
     int rowsLeftOut = 0;
 };
+// The table's cells (TableSheetOf) for as many data rows as fit. Throws FloatOverflow as
+// TableSheetOf does.
 BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit);
 
 } // namespace zelmora

@@ -17,12 +17,16 @@ struct Calibration {
     float xMaxValue = 0;
     float yMinValue = 0;
     float yMaxValue = 0;
+
+    bool operator==(const Calibration&) const = default;
 };
 
 // The check states of the two "logaritmikus" boxes, read at the moment of each use.
 struct AxisKinds {
     bool xAxisLog = false;
     bool yAxisLog = false;
+
+    bool operator==(const AxisKinds&) const = default;
 };
 
 // The 8-bit texts of the scale entries xmin, xmax, ymin, ymax.

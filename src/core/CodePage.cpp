@@ -4,8 +4,10 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <iconv.h>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +71,23 @@ struct CodePageCharacter {
 
 // The characters a code page holds, ordered by code point.
 using Repertoire = std::vector<CodePageCharacter>;
+
+// A character's bytes as one number, the lead byte high, a two-byte character above every single
+// byte: the key by which a decoder looks characters up.
+std::uint32_t BytesKey(unsigned char lead, std::optional<unsigned char> trail) {
+    return trail ? 0x10000u | (std::uint32_t{lead} << 8) | *trail : lead;
+}
+
+struct CharacterByBytes {
+    std::uint32_t key;
+    char32_t codePoint;
+};
+
+// Both directions of a code page: its repertoire, and the same characters ordered by their bytes.
+struct CodePageTables {
+    Repertoire characters;
+    std::vector<CharacterByBytes> byBytes;
+};
 
 enum class Conversion { Complete, Incomplete, Invalid };
 
@@ -159,19 +178,32 @@ Repertoire BuildRepertoire(const char* iconvName) {
     return characters;
 }
 
-// The repertoire of a code page, built on first use and never changed; empty for a code page
-// without a converter.
-const Repertoire& RepertoireOf(int codePage) {
+CodePageTables BuildTables(const char* iconvName) {
+    CodePageTables tables{BuildRepertoire(iconvName), {}};
+    tables.byBytes.reserve(tables.characters.size());
+    for (const CodePageCharacter& c : tables.characters) {
+        const auto lead = static_cast<unsigned char>(c.bytes[0]);
+        const std::optional<unsigned char> trail =
+            c.length > 1 ? std::optional(static_cast<unsigned char>(c.bytes[1])) : std::nullopt;
+        tables.byBytes.push_back({BytesKey(lead, trail), c.codePoint});
+    }
+    std::sort(tables.byBytes.begin(), tables.byBytes.end(),
+              [](const CharacterByBytes& a, const CharacterByBytes& b) { return a.key < b.key; });
+    return tables;
+}
+
+// The tables of a code page, built on first use and never changed; empty for a code page without
+// a converter.
+const CodePageTables& TablesOf(int codePage) {
     static std::array<std::once_flag, std::size(kCodePageNames)> built;
-    static std::array<Repertoire, std::size(kCodePageNames)> repertoires;
+    static std::array<CodePageTables, std::size(kCodePageNames)> tables;
     for (std::size_t i = 0; i < std::size(kCodePageNames); ++i) {
         if (kCodePageNames[i].codePage == codePage) {
-            std::call_once(built[i],
-                           [i] { repertoires[i] = BuildRepertoire(kCodePageNames[i].iconvName); });
-            return repertoires[i];
+            std::call_once(built[i], [i] { tables[i] = BuildTables(kCodePageNames[i].iconvName); });
+            return tables[i];
         }
     }
-    static const Repertoire none;
+    static const CodePageTables none;
     return none;
 }
 
@@ -243,6 +275,40 @@ const CodePageCharacter* Find(const Repertoire& characters, char32_t codePoint) 
     return found != characters.end() && found->codePoint == codePoint ? &*found : nullptr;
 }
 
+std::optional<char32_t> FindBytes(const std::vector<CharacterByBytes>& characters,
+                                  std::uint32_t key) {
+    const auto found = std::lower_bound(
+        characters.begin(), characters.end(), key,
+        [](const CharacterByBytes& c, std::uint32_t wanted) { return c.key < wanted; });
+    if (found != characters.end() && found->key == key) {
+        return found->codePoint;
+    }
+    return std::nullopt;
+}
+
+void AppendUtf8(std::string& text, char32_t codePoint) {
+    const auto put = [&text](char32_t bits) { text += static_cast<char>(bits); };
+    if (codePoint < 0x80) {
+        put(codePoint);
+    } else if (codePoint < 0x800) {
+        put(0xC0 | (codePoint >> 6));
+        put(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        put(0xE0 | (codePoint >> 12));
+        put(0x80 | ((codePoint >> 6) & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    } else {
+        put(0xF0 | (codePoint >> 18));
+        put(0x80 | ((codePoint >> 12) & 0x3F));
+        put(0x80 | ((codePoint >> 6) & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    }
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 } // namespace
 
 int AnsiCodePageForLanguage(const std::string& languageCode) {
@@ -264,14 +330,14 @@ int AnsiCodePageForLanguage(const std::string& languageCode) {
     return 1252;
 }
 
-std::string ToAnsi(const std::string& utf8, int codePage) {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
-        return utf8;
+std::string ToAnsi(std::string_view utf8, int codePage) {
+    if (IsAscii(utf8)) {
+        return std::string(utf8);
     }
-    const Repertoire& characters = RepertoireOf(codePage);
+    const Repertoire& characters = TablesOf(codePage).characters;
     std::string result;
     result.reserve(utf8.size());
-    std::string_view rest(utf8);
+    std::string_view rest = utf8;
     while (!rest.empty()) {
         const Sequence sequence = NextSequence(rest);
         if (sequence.length == 1 && sequence.valid) {
@@ -287,6 +353,39 @@ std::string ToAnsi(const std::string& utf8, int codePage) {
             }
         }
         rest.remove_prefix(sequence.length);
+    }
+    return result;
+}
+
+std::string FromAnsi(const std::string& ansi, int codePage) {
+    if (IsAscii(ansi)) {
+        return ansi;
+    }
+    const std::vector<CharacterByBytes>& characters = TablesOf(codePage).byBytes;
+    std::string result;
+    result.reserve(ansi.size() * 2);
+    const auto byte = [&ansi](std::size_t i) { return static_cast<unsigned char>(ansi[i]); };
+    for (std::size_t i = 0; i < ansi.size();) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            result += ansi[i++];
+            continue;
+        }
+        // A code page's single bytes and its lead bytes are apart, so a byte that is no
+        // character of its own can only begin a two-byte one.
+        std::optional<char32_t> codePoint = FindBytes(characters, BytesKey(lead, std::nullopt));
+        std::size_t length = 1;
+        if (!codePoint && i + 1 < ansi.size()) {
+            codePoint = FindBytes(characters, BytesKey(lead, byte(i + 1)));
+            length = 2;
+        }
+        if (codePoint) {
+            AppendUtf8(result, *codePoint);
+            i += length;
+        } else {
+            result += '?';
+            ++i;
+        }
     }
     return result;
 }

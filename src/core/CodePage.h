@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zelmora {
 
@@ -13,6 +14,11 @@ int AnsiCodePageForLanguage(const std::string& languageCode);
 // own, which the system converter reads back as the same character: what the converter would
 // write as a base letter and a combining mark, as a look-alike, or as nothing becomes '?' too.
 // Never throws on malformed input: an invalid byte becomes '?' as well.
-std::string ToAnsi(const std::string& utf8, int codePage);
+std::string ToAnsi(std::string_view utf8, int codePage);
+
+// Text in the given Windows code page as Unicode text (UTF-8): every character that ToAnsi
+// writes reads back as the character it was written for. A byte that is neither a character of
+// the code page nor the lead byte of one with the byte after it becomes '?'.
+std::string FromAnsi(const std::string& ansi, int codePage);
 
 } // namespace zelmora

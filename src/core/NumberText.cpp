@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
-#include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace zelmora {
 
@@ -17,6 +18,11 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Every comma of a typed number reads as a point.
+bool IsPoint(char c) {
+    return c == '.' || c == ',';
+}
+
 // The C locale for strtod_l, so that the point stays the decimal separator whatever the process
 // locale is. Created on first use and never changed.
 locale_t CLocale() {
@@ -24,10 +30,10 @@ locale_t CLocale() {
     return locale;
 }
 
-// Length of the longest prefix of the form [sign] digits [. digits] [(e|E) [sign] digits] with at
-// least one mantissa digit; 0 when there is none. Hexadecimal, infinity and not-a-number words are
-// deliberately not numbers here.
-std::size_t DecimalPrefixLength(const std::string& text) {
+// Length of the longest prefix of the form [sign] digits [point digits] [(e|E) [sign] digits]
+// with at least one mantissa digit; 0 when there is none. Hexadecimal, infinity and not-a-number
+// words are deliberately not numbers here.
+std::size_t DecimalPrefixLength(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         ++i;
@@ -37,7 +43,7 @@ std::size_t DecimalPrefixLength(const std::string& text) {
         ++i;
         ++mantissaDigits;
     }
-    if (i < text.size() && text[i] == '.') {
+    if (i < text.size() && IsPoint(text[i])) {
         ++i;
         while (i < text.size() && IsDigit(text[i])) {
             ++i;
@@ -60,6 +66,30 @@ std::size_t DecimalPrefixLength(const std::string& text) {
         }
     }
     return i;
+}
+
+// The value of a prefix that DecimalPrefixLength measured, rounded to nearest as strtod rounds it
+// in the C locale. from_chars gives the same correctly rounded double several times faster, but
+// it takes neither a plus sign nor a comma, and beyond double's range (an overflow, or a value
+// that rounds to zero) it gives no value: there strtod's answer, an infinity or a signed zero,
+// is taken from strtod itself.
+double DecimalValue(std::string_view number) {
+    if (number.front() == '+') {
+        number.remove_prefix(1);
+    }
+    std::string withPoint; // short enough for the string's own buffer in a table cell
+    if (const std::size_t comma = number.find(','); comma != std::string_view::npos) {
+        withPoint.assign(number);
+        withPoint[comma] = '.';
+        number = withPoint;
+    }
+    const char* const end = number.data() + number.size();
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(number.data(), end, value);
+    if (read.ec == std::errc() && read.ptr == end) {
+        return value;
+    }
+    return strtod_l(std::string(number).c_str(), nullptr, CLocale());
 }
 
 // A digit string d1 d2 ... and the exponent E of 0.d1d2... x 10^E.
@@ -116,35 +146,32 @@ std::string IntegerText(int value) {
     return std::string(buffer, written.ptr);
 }
 
-// The rule of ParseNumber and TextToNumber: nullopt for a text whose first character rejects it.
-std::optional<double> ReadNumber(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (!text.empty()) {
-        const char first = text.front();
-        if (!(first == '.' || first == '+' || first == '-' || IsDigit(first))) {
-            return std::nullopt;
-        }
+// The first character test of a typed number: empty, a point (or comma), a sign or a digit.
+bool StartsNumber(std::string_view text) {
+    if (text.empty()) {
+        return true;
     }
+    const char first = text.front();
+    return IsPoint(first) || first == '+' || first == '-' || IsDigit(first);
+}
+
+// The value of the longest decimal prefix; 0 when there is none.
+double PrefixValue(std::string_view text) {
     const std::size_t length = DecimalPrefixLength(text);
-    if (length == 0) {
-        return 0.0;
-    }
-    text.resize(length);
-    return strtod_l(text.c_str(), nullptr, CLocale());
+    return length == 0 ? 0.0 : DecimalValue(text.substr(0, length));
 }
 
 } // namespace
 
-double ParseNumber(std::string text) {
-    const std::optional<double> number = ReadNumber(std::move(text));
-    if (!number) {
+double ParseNumber(std::string_view text) {
+    if (!StartsNumber(text)) {
         throw Exception("Hibás érték!");
     }
-    return *number;
+    return PrefixValue(text);
 }
 
-double TextToNumber(std::string text) {
-    return ReadNumber(std::move(text)).value_or(0.0);
+double TextToNumber(std::string_view text) {
+    return StartsNumber(text) ? PrefixValue(text) : 0.0;
 }
 
 std::string FormatGeneral(long double value, int precision, char decimalSeparator) {

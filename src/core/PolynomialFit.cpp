@@ -109,20 +109,25 @@ template <typename T> bool AllFinite(const std::vector<T>& values) {
 
 } // namespace
 
+std::optional<FitPoint> ReadFitPoint(const std::string& xText, const std::string& yText) {
+    if (xText.empty() || yText.empty()) {
+        return std::nullopt;
+    }
+    FitPoint point;
+    point.x = NarrowToSingle(ParseNumber(xText));
+    point.y = NarrowToSingle(ParseNumber(yText));
+    return point;
+}
+
 void ReadFitPoints(int rowCount, const std::function<std::string(int col, int row)>& cell8bit,
                    std::vector<float>& fitX, std::vector<float>& fitY) {
     fitX.clear();
     fitY.clear();
     for (int r = 1; r < rowCount; ++r) {
-        const std::string xText = cell8bit(0, r);
-        const std::string yText = cell8bit(1, r);
-        if (xText.empty() || yText.empty()) {
-            continue;
+        if (const std::optional<FitPoint> point = ReadFitPoint(cell8bit(0, r), cell8bit(1, r))) {
+            fitX.push_back(point->x);
+            fitY.push_back(point->y);
         }
-        const float x = NarrowToSingle(ParseNumber(xText));
-        const float y = NarrowToSingle(ParseNumber(yText));
-        fitX.push_back(x);
-        fitY.push_back(y);
     }
 }
 

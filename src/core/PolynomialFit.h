@@ -7,10 +7,21 @@
 
 namespace zelmora {
 
-// Reads the fit's points from the point table: data rows 1 .. rowCount - 1 in order, a row skipped
-// when its x or y text (column 0, 1 of `cell8bit(col, row)`) is empty; otherwise both texts are
-// read with ParseNumber and narrowed to single precision. The vectors are emptied first. A
-// rejected text throws Exception("Hibás érték!") and leaves the points of the rows above it.
+// A point of the table in diagram units.
+struct FitPoint {
+    float x = 0;
+    float y = 0;
+};
+
+// One table row as the fit reads it: nothing when its x or y text is empty; otherwise the x text,
+// then the y text, read with ParseNumber and narrowed to single precision. Throws what those throw
+// (Exception("Hibás érték!") for a rejected text, FloatOverflow for a value beyond a single).
+std::optional<FitPoint> ReadFitPoint(const std::string& xText, const std::string& yText);
+
+// Reads the fit's points from the point table: data rows 1 .. rowCount - 1 in order, each read by
+// ReadFitPoint from its x and y text (column 0, 1 of `cell8bit(col, row)`), a row without a point
+// skipped. The vectors are emptied first. A rejected text throws and leaves the points of the rows
+// above it.
 void ReadFitPoints(int rowCount, const std::function<std::string(int col, int row)>& cell8bit,
                    std::vector<float>& fitX, std::vector<float>& fitY);
 

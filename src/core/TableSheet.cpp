@@ -11,10 +11,10 @@ TableSheet TableSheetOf(int rowCount, int colCount, const CellReader& cell8bit, 
     TableSheet sheet;
     sheet.columns = colCount;
     const int dataRows = std::max(rowCount - 1, 0);
-    const int rows = rowCount > 0 ? std::min(dataRows, maxDataRows) + 1 : 0;
-    sheet.rowsLeftOut = dataRows - std::max(rows - 1, 0);
-    sheet.cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(colCount));
-    for (int r = 0; r < rows; ++r) {
+    sheet.rows = rowCount > 0 ? std::min(dataRows, maxDataRows) + 1 : 0;
+    sheet.rowsLeftOut = dataRows - std::max(sheet.rows - 1, 0);
+    sheet.cells.reserve(static_cast<std::size_t>(sheet.rows) * static_cast<std::size_t>(colCount));
+    for (int r = 0; r < sheet.rows; ++r) {
         for (int c = 0; c < colCount; ++c) {
             std::string text = cell8bit(c, r);
             SheetCell& cell = sheet.cells.emplace_back();
@@ -22,9 +22,21 @@ TableSheet TableSheetOf(int rowCount, int colCount, const CellReader& cell8bit, 
                 cell.kind = SheetCell::Kind::Number;
                 cell.number = NarrowToSingle(TextToNumber(std::move(text)));
             } else {
+                text.resize(std::min(text.size(), SheetCell::kMaxLabelBytes));
                 cell.text = std::move(text);
             }
         }
+    }
+    return sheet;
+}
+
+TableSheet NumberRowOf(const std::vector<double>& values) {
+    TableSheet sheet;
+    sheet.columns = static_cast<int>(values.size());
+    sheet.rows = 1;
+    sheet.cells.reserve(values.size());
+    for (double value : values) {
+        sheet.cells.push_back({SheetCell::Kind::Number, {}, NarrowToSingle(value)});
     }
     return sheet;
 }

@@ -20,7 +20,23 @@ int AnsiCodePage() {
 }
 
 std::string ToAnsi(const QString& text, int codePage) {
-    return zelmora::ToAnsi(text.toUtf8().toStdString(), codePage);
+    // Every code page keeps ASCII as it is, so a text of ASCII alone (a number, as a rule) is
+    // copied straight across, without the detour through UTF-8.
+    std::string ascii(static_cast<std::size_t>(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            // The code page converts character by character: the ASCII before i stays as copied.
+            const QByteArray rest = QStringView(text).sliced(i).toUtf8();
+            ascii.resize(static_cast<std::size_t>(i));
+            ascii += zelmora::ToAnsi(
+                std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())),
+                codePage);
+            return ascii;
+        }
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(c);
+    }
+    return ascii;
 }
 
 } // namespace platform

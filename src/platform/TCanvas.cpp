@@ -39,6 +39,25 @@ void TCanvas::FillRect(const TRect& rect) {
                       brushColor_);
 }
 
+void TCanvas::FillRectDotted(const TRect& rect) {
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) {
+        return;
+    }
+    // Qt's 50 % pattern colours the pixels whose coordinates add up to an odd number, counted
+    // from the brush origin: an origin one column over colours the even ones.
+    painter_.save();
+    painter_.setBrushOrigin(1, 0);
+    painter_.fillRect(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top),
+                      QBrush(brushColor_, Qt::Dense4Pattern));
+    painter_.restore();
+}
+
+TRect TCanvas::ClipRect() const {
+    const QRect area =
+        PaintedArea() & QRect(0, 0, painter_.device()->width(), painter_.device()->height());
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
 void TCanvas::SetClipRect(const TRect& rect) {
     painter_.setClipRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
 }

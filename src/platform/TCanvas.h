@@ -36,6 +36,12 @@ public:
     QPoint PenPos() const { return penPos_; }
 
     void FillRect(const TRect& rect);
+    // Every other pixel of the rectangle in the brush colour, those whose column and row add up to
+    // an even number: a rectangle one pixel wide is a dotted line.
+    void FillRectDotted(const TRect& rect);
+    // The pixels this paint can change: the part of the device being painted, within the clip.
+    // Drawing that lies wholly outside it need not be done at all.
+    TRect ClipRect() const;
     // Limits what the following drawing calls paint to the rectangle.
     void SetClipRect(const TRect& rect);
     // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing. Only

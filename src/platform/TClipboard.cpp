@@ -79,12 +79,19 @@ void TClipboard::SetAsHandle(const QString& format, QByteArray block) {
 }
 
 QStringList TClipboard::MimeTypes(const QString& format) {
+    const bool gnumeric = format == QLatin1String("Gnumeric");
 #ifdef Q_OS_WIN
+    if (gnumeric) {
+        return {};
+    }
     return {QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(format)};
 #else
     if (format == QLatin1String("Biff")) {
         return {format,
                 QStringLiteral("application/x-openoffice-biff-8;windows_formatname=\"Biff8\"")};
+    }
+    if (gnumeric) {
+        return {QStringLiteral("application/x-gnumeric")};
     }
     return {format};
 #endif

@@ -32,7 +32,9 @@ public:
 
     // The MIME types under which a named format is offered: on Windows the registered clipboard
     // format of that name; elsewhere the name itself, and for "Biff" also the type that
-    // spreadsheet programs on X11 and Wayland read BIFF streams from.
+    // spreadsheet programs on X11 and Wayland read BIFF streams from. "Gnumeric", the cell-range
+    // document of that spreadsheet program, goes under its own type on X11 and Wayland and under
+    // none on Windows, where the clipboard keeps to "Biff".
     static QStringList MimeTypes(const QString& format);
 
     // A zero-filled block of size bytes for SetAsHandle; nothing when the memory cannot be had.

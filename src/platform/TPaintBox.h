@@ -31,6 +31,8 @@ public:
     void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
 
     void Invalidate() { update(); }
+    // Asks for a repaint of the rectangle's pixels only.
+    void InvalidateRect(const QRect& rect) { update(rect); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -32,6 +32,12 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
     };
     connect(model(), &QAbstractItemModel::rowsInserted, this, rowsAddedOrRemoved);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, rowsAddedOrRemoved);
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int currentRow, int, int previousRow) {
+                if (currentRow != previousRow) {
+                    emit CurrentRowChanged(currentRow + 1);
+                }
+            });
 }
 
 QTableWidgetItem* TStringGrid::DataItem(int col, int row) const {
@@ -103,6 +109,14 @@ QList<QPoint> TStringGrid::SelectedCells() const {
         cells.append(QPoint(cell->column(), cell->row() + 1));
     }
     return cells;
+}
+
+QList<TStringGrid::RowSpan> TStringGrid::SelectedRows() const {
+    QList<RowSpan> rows;
+    for (const QTableWidgetSelectionRange& range : selectedRanges()) {
+        rows.append({range.topRow() + 1, range.bottomRow() + 1});
+    }
+    return rows;
 }
 
 void TStringGrid::ClearSelectedCells() {

@@ -32,6 +32,13 @@ public:
     // may be left out.
     QList<QPoint> SelectedCells() const;
     void ClearSelectedCells();
+    // The data rows holding a selected cell, as runs of rows from first to last, in Cells'
+    // numbering.
+    struct RowSpan {
+        int first;
+        int last;
+    };
+    QList<RowSpan> SelectedRows() const;
     // Ends a cell edit in progress, keeping what was typed, as leaving the cell would.
     void CommitEdit();
     // What the Delete key does outside editing; without a handler, ClearSelectedCells.
@@ -41,6 +48,9 @@ signals:
     // Data rows firstRow..lastRow changed: a cell's text there changed (by the program or by the
     // user), or the rows were added or removed at the end. Rows at or past RowCount are gone.
     void RowsChanged(int firstRow, int lastRow);
+    // The current cell moved to another row, in Cells' numbering (0 when there is no current
+    // cell).
+    void CurrentRowChanged(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,8 @@
 #include "ClipboardStream.h"
 #include "platform/TClipboard.h"
 #include "support/BiffRecords.h"
+#include "support/ClipboardTargets.h"
+#include "support/GnumericRanges.h"
 #include "support/ModalLog.h"
 #include "support/ScopedClipboardFaults.h"
 #include "support/WindowFixture.h"
@@ -24,6 +26,7 @@ using biff::Number;
 using biff::Sheet;
 
 const QStringList kBiffTypes = TClipboard::MimeTypes("Biff");
+const QStringList kGnumericTypes = TClipboard::MimeTypes("Gnumeric");
 
 // The clipboard block: the stream and one zero byte.
 QByteArray Block(const Bytes& stream) {
@@ -38,13 +41,17 @@ QStringList OfferedFormats() {
     return data ? data->formats() : QStringList();
 }
 
-// Expects exactly this block under each type of "Biff", and nothing else on the clipboard.
-void ExpectBiffOnClipboard(const Bytes& stream) {
+// Expects exactly this block under each type of "Biff", this document under each of
+// "Gnumeric", and nothing else on the clipboard.
+void ExpectOnClipboard(const Bytes& stream, const std::string& document) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->formats(), kBiffTypes);
+    EXPECT_EQ(data->formats(), CopyMimeTypes());
     for (const QString& type : kBiffTypes) {
         EXPECT_EQ(data->data(type), Block(stream)) << type.toStdString();
+    }
+    for (const QString& type : kGnumericTypes) {
+        EXPECT_EQ(data->data(type).toStdString(), document) << type.toStdString();
     }
 }
 
@@ -59,38 +66,52 @@ TEST_F(ClipboardStreamTest, WorkedExampleByteForByte) {
     PressCopy();
     const Bytes& expected = WorkedExampleSheet();
     ASSERT_EQ(expected.size(), 84u);
-    ExpectBiffOnClipboard(expected);
+    ExpectOnClipboard(expected,
+                      gnumeric::Range(2, 2,
+                                      {gnumeric::Text(0, 0, "x"), gnumeric::Text(0, 1, "y"),
+                                       gnumeric::Text(1, 0, "2,5"), gnumeric::Number(1, 1, "10")}));
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(kBiffTypes.first()).size(), 85);
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
 TEST_F(ClipboardStreamTest, TablesArriveAsLabelsAndSinglePrecisionNumbers) {
     QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    using gnumeric::Range;
+    using gnumeric::Text;
+    const std::string x = Text(0, 0, "x");
+    const std::string y = Text(0, 1, "y");
     struct Case {
         const char* name;
         TableRows rows;
         Bytes sheet;
+        std::string document;
     };
     const std::vector<Case> cases = {
-        {"fresh table: two empty labels",
+        {"fresh table: two empty labels, two empty cells",
          {{"", ""}},
-         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, ""), Label(1, 1, "")})},
+         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, ""), Label(1, 1, "")}),
+         Range(2, 2, {x, y})},
         {"x always text, y numbers, empty y an empty label",
          {{"3", "abc"}, {"1,5", "1,5"}, {"", "0.1"}, {"4", ""}},
          Sheet(5, 2,
                {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "3"), Number(1, 1, 0),
                 Label(2, 0, "1,5"), Number(2, 1, 1.5), Label(3, 0, ""),
-                Number(3, 1, 0.10000000149011612), Label(4, 0, "4"), Label(4, 1, "")})},
+                Number(3, 1, 0.10000000149011612), Label(4, 0, "4"), Label(4, 1, "")}),
+         Range(2, 5,
+               {x, y, Text(1, 0, "3"), gnumeric::Number(1, 1, "0"), Text(2, 0, "1,5"),
+                gnumeric::Number(2, 1, "1.5"), gnumeric::Number(3, 1, "0.10000000149011612"),
+                Text(4, 0, "4")})},
         {"texts in the Hungarian code page",
          {{QString::fromUtf8("hő"), "2"}},
-         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "h\xF5"), Number(1, 1, 2)})},
+         Sheet(2, 2, {Label(0, 0, "x"), Label(0, 1, "y"), Label(1, 0, "h\xF5"), Number(1, 1, 2)}),
+         Range(2, 2, {x, y, Text(1, 0, "hő"), gnumeric::Number(1, 1, "2")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetRows(c.rows);
         ModalLog boxes;
         PressCopy();
-        ExpectBiffOnClipboard(c.sheet);
+        ExpectOnClipboard(c.sheet, c.document);
         EXPECT_TRUE(boxes.Texts().isEmpty());
     }
     EXPECT_EQ(cases[0].sheet.size(), 74u);
@@ -100,9 +121,11 @@ TEST_F(ClipboardStreamTest, TablesArriveAsLabelsAndSinglePrecisionNumbers) {
 TEST_F(ClipboardStreamTest, CopyVectorGivesOneRowOfNumbers) {
     const Bytes twoValues = Sheet(1, 2, {Number(0, 0, 1.5), Number(0, 1, -2)});
     EXPECT_TRUE(TClipboardStream().CopyVector({1.5, -2}));
-    ExpectBiffOnClipboard(twoValues);
+    ExpectOnClipboard(
+        twoValues,
+        gnumeric::Range(2, 1, {gnumeric::Number(0, 0, "1.5"), gnumeric::Number(0, 1, "-2")}));
     EXPECT_TRUE(TClipboardStream().CopyVector({}));
-    ExpectBiffOnClipboard(Sheet(1, 0, {}));
+    ExpectOnClipboard(Sheet(1, 0, {}), gnumeric::Range(0, 1, {}));
 }
 
 TEST_F(ClipboardStreamTest, TableBeyondTheRowLimitIsCutAndTheUserTold) {
@@ -127,7 +150,12 @@ TEST_F(ClipboardStreamTest, TableBeyondTheRowLimitIsCutAndTheUserTold) {
     }
     cells.push_back(Label(32766, 0, "last"));
     cells.push_back(Number(32766, 1, 7));
-    ExpectBiffOnClipboard(Sheet(32767, 2, cells));
+    ExpectOnClipboard(
+        Sheet(32767, 2, cells),
+        gnumeric::Range(2, 32767,
+                        {gnumeric::Text(0, 0, "x"), gnumeric::Text(0, 1, "y"),
+                         gnumeric::Text(1, 0, "first"), gnumeric::Text(32766, 0, "last"),
+                         gnumeric::Number(32766, 1, "7")}));
     // Not every point reached the clipboard: closing still asks.
     window->close();
     ASSERT_EQ(boxes.Texts().size(), 2);
@@ -172,13 +200,15 @@ TEST_F(ClipboardStreamTest, AllocationFailureEndsQuietlyWithTheClipboardEmptied)
     EXPECT_TRUE(OfferedFormats().isEmpty());
 }
 
-TEST(TClipboardTest, BiffIsOfferedUnderTheNamesSpreadsheetProgramsRead) {
+TEST(TClipboardTest, CellsAreOfferedUnderTheNamesSpreadsheetProgramsRead) {
 #ifdef Q_OS_WIN
     EXPECT_EQ(kBiffTypes, QStringList("application/x-qt-windows-mime;value=\"Biff\""));
+    EXPECT_TRUE(kGnumericTypes.isEmpty());
 #else
     EXPECT_EQ(
         kBiffTypes,
         QStringList({"Biff", "application/x-openoffice-biff-8;windows_formatname=\"Biff8\""}));
+    EXPECT_EQ(kGnumericTypes, QStringList("application/x-gnumeric"));
 #endif
 }
 

@@ -1,4 +1,4 @@
-#include "platform/TClipboard.h"
+#include "support/ClipboardTargets.h"
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
 #include "support/ScopedClipboardFaults.h"
@@ -100,7 +100,7 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     EXPECT_TRUE(boxes.Texts().isEmpty());
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->formats(), TClipboard::MimeTypes("Biff"));
+    EXPECT_EQ(data->formats(), CopyMimeTypes());
     // Saved, then copied: closing no longer asks.
     EXPECT_TRUE(window->close());
 }

@@ -1,3 +1,5 @@
+#include "support/ClipboardTargets.h"
+#include "support/GnumericRanges.h"
 #include "support/ModalAnswer.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
@@ -35,7 +37,18 @@ protected:
         }
         return values;
     }
+    // The clipboard's Gnumeric document, which must hold the same row of numbers.
+    std::string ClipboardDocument() {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        EXPECT_EQ(data->formats(), CopyMimeTypes());
+        return data->data("application/x-gnumeric").toStdString();
+    }
 };
+
+// The Gnumeric document of one row of two numbers with these digits.
+std::string DocumentRow(const char* first, const char* second) {
+    return gnumeric::Range(2, 1, {gnumeric::Number(0, 0, first), gnumeric::Number(0, 1, second)});
+}
 
 // Linear: columns 100..300 are x 0..4, rows 300..100 are y 0..8.
 const driver::Scale Linear{{100, 0}, {300, 0}, {0, 300}, {0, 100}, "0", "4", "0", "8"};
@@ -47,13 +60,19 @@ TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
         bool descending;
         QStringList memo;
         std::vector<double> clipboard;
+        std::string document;
     };
     const TableRows line = {{"0", "1"}, {"1", "3"}, {"2", "5"}};
     const TableRows zigzag = {{"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "1"}};
     const Row rows[] = {
-        {"exact line, descending", line, true, {"2", "1", "H: 0"}, {2, 1}},
-        {"exact line, ascending", line, false, {"1", "2", "H: 0"}, {1, 2}},
-        {"zigzag", zigzag, true, {"0.2", "0.2", "H: 0.447214"}, {double(0.2f), double(0.2f)}},
+        {"exact line, descending", line, true, {"2", "1", "H: 0"}, {2, 1}, DocumentRow("2", "1")},
+        {"exact line, ascending", line, false, {"1", "2", "H: 0"}, {1, 2}, DocumentRow("1", "2")},
+        {"zigzag",
+         zigzag,
+         true,
+         {"0.2", "0.2", "H: 0.447214"},
+         {double(0.2f), double(0.2f)},
+         DocumentRow("0.20000000298023224", "0.20000000298023224")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -69,6 +88,7 @@ TEST_F(FitTest, WorkedExamplesGiveTheirMemoLinesAndClipboardRows) {
             expected.replaceInStrings(".", locale.decimalPoint());
             EXPECT_EQ(MemoLines(), expected) << locale.name().toStdString();
             EXPECT_EQ(ClipboardRow(), row.clipboard);
+            EXPECT_EQ(ClipboardDocument(), row.document);
             QLocale::setDefault(before);
         }
     }
@@ -109,18 +129,24 @@ TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
 
 TEST_F(FitTest, SingularMatrixEndsSilentlyAndRemovesTheCurve) {
     Calibrate(Linear);
+    const TableRows singular = {{"1", "1"}, {"1", "3"}};
+    // The view of these rows before any fit: their marks and the markers' lines, no overlay.
+    SetRows(singular);
+    const QImage withoutFit = Grab(form().PaintBox1);
     SetRows({{"0", "1"}, {"1", "3"}, {"2", "5"}});
     Fit(1);
     ASSERT_FALSE(window->Coefficients().empty());
     const QStringList before = MemoLines();
-    SetRows({{"1", "1"}, {"1", "3"}});
+    SetRows(singular);
+    ASSERT_NE(Grab(form().PaintBox1), withoutFit);
     Fit(1);
     EXPECT_TRUE(window->Coefficients().empty());
     EXPECT_EQ(MemoLines(), before);
     const QImage view = Grab(form().PaintBox1);
+    EXPECT_EQ(view, withoutFit);
     for (int x = 0; x < 400; ++x) {
         for (int y = 0; y < 400; ++y) {
-            ASSERT_EQ(view.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+            ASSERT_NE(view.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
         }
     }
 }
@@ -256,7 +282,9 @@ TEST_F(FitTest, ReversedMarkersStartTheCurveOnTheMinimumMarker) {
     EXPECT_EQ(view.pixelColor(104, 200), QColor(Qt::red));
     EXPECT_EQ(view.pixelColor(101, 200), QColor(Qt::red));
     EXPECT_EQ(view.pixelColor(108, 200), QColor(Qt::white));
-    EXPECT_EQ(view.pixelColor(100, 200), QColor(Qt::white));
+    // Column 100 shows the x-maximum marker's dotted line in scale entry, not the curve.
+    EXPECT_EQ(view.pixelColor(100, 200), QColor(Qt::black));
+    EXPECT_EQ(view.pixelColor(100, 201), QColor(Qt::white));
 }
 
 TEST_F(FitTest, LogLogFitOfAPowerLawRecoversItsCoefficients) {

@@ -1,9 +1,8 @@
 #include "support/WindowFixture.h"
 
+#include "support/ClipboardTargets.h"
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
-
-#include "platform/TClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,7 +131,7 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAsSpaceDoes) {
     Type(Qt::Key_Return);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->formats(), TClipboard::MimeTypes("Biff"));
+    EXPECT_EQ(data->formats(), CopyMimeTypes());
 }
 
 } // namespace

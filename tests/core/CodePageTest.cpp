@@ -128,9 +128,32 @@ TEST(ToAnsi, EveryCharacterWrittenIsOneCharacterThatReadsBackAsItself) {
             ++held;
             EXPECT_LE(ansi.size(), page.characterBytes) << page.name << " U+" << std::hex << c;
             EXPECT_EQ(Decode(decoder, ansi), utf8) << page.name << " U+" << std::hex << c;
+            EXPECT_EQ(FromAnsi("a" + ansi + "b", page.codePage), "a" + utf8 + "b")
+                << page.name << " U+" << std::hex << c;
         }
         iconv_close(decoder);
         EXPECT_GT(held, 90) << page.name;
+    }
+}
+
+TEST(FromAnsi, ReadsTheCodePageAndSubstitutesWhatItDoesNotHold) {
+    const struct {
+        const char* ansi;
+        int codePage;
+        const char* expected;
+    } rows[] = {
+        {"x;y 1,5-+.eE", 1250, "x;y 1,5-+.eE"},
+        {"Hib\xE1s \xE9rt\xE9k!", 1250, "Hibás érték!"},
+        {"\x80", 1252, "€"},
+        {"\x81", 1252, "?"},               // a byte the code page leaves undefined
+        {"\x93\xFA\x96\x7B", 932, "日本"}, // a trail byte in the ASCII range
+        {"\xB1", 932, "ｱ"},                // a single-byte character beside the lead bytes
+        {"a\x93", 932, "a?"},              // a lead byte cut off at the end
+        {"\x81\x20x", 932, "? x"},         // a lead byte before a byte that is no trail
+        {"\xE9", 437, "?"},                // not a Windows ANSI code page: ASCII only
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(FromAnsi(row.ansi, row.codePage), row.expected) << row.ansi;
     }
 }
 

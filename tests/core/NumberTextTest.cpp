@@ -1,11 +1,22 @@
 #include "core/NumberText.h"
 #include "core/Exception.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <locale.h>
+#include <map>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace zelmora {
 namespace {
@@ -114,6 +125,336 @@ TEST(ParseNumber, RejectsTextsWithAnotherFirstCharacter) {
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Hibás érték!");
         }
+    }
+}
+
+// The reader as first written, on strtod_l: the commas replaced in a copy of the text, the first
+// character tested, the decimal prefix measured and read in the C locale. The reader in use must
+// give the same bits for every text.
+namespace reference {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t DecimalPrefixLength(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t mantissaDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+        ++mantissaDigits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return 0;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            ++j;
+        }
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    return i;
+}
+
+std::optional<double> ReadNumber(std::string text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (!text.empty()) {
+        const char first = text.front();
+        if (!(first == '.' || first == '+' || first == '-' || IsDigit(first))) {
+            return std::nullopt;
+        }
+    }
+    const std::size_t length = DecimalPrefixLength(text);
+    if (length == 0) {
+        return 0.0;
+    }
+    text.resize(length);
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+} // namespace reference
+
+// The exact decimal expansion of a long double, as "d.ddd...e[+-]x" without trailing zeros.
+std::string ExactText(long double value) {
+    // Its 64 significant bits end at 2^(exponent - 64), which has as many decimal places.
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    const int places = std::max(0, 64 - exponent) + static_cast<int>(std::floor(std::log10(value)));
+    std::vector<char> buffer(static_cast<std::size_t>(places) + 16);
+    std::snprintf(buffer.data(), buffer.size(), "%.*Le", places + 1, value);
+    std::string text(buffer.data());
+    const std::size_t e = text.find('e');
+    std::size_t end = text.find_last_not_of('0', e - 1);
+    if (text[end] == '.') {
+        --end;
+    }
+    return text.erase(end + 1, e - end - 1);
+}
+
+// A hair above a positive exact expansion: `zeros` zeros and a 1 after its last digit.
+std::string JustAbove(std::string exact, std::size_t zeros) {
+    return exact.insert(exact.find('e'), std::string(zeros, '0') + "1");
+}
+
+// A hair below a positive exact expansion: its mantissa cut after `length` characters.
+std::string JustBelow(std::string exact, std::size_t length) {
+    const std::size_t e = exact.find('e');
+    const std::size_t cut = std::min(e, length);
+    return exact.erase(cut, e - cut);
+}
+
+// Texts of every shape a cell or an edit box may hold: signs, leading zeros, short and very long
+// digit strings, a point or a comma, exponents near and far beyond double's range and with many
+// digits, rubbish after the number; the decimal texts of random doubles; and the numbers that
+// decide the rounding: the exact midpoints between neighbouring doubles (normal and denormal, and
+// those next to the largest double and to zero), a hair above and below them.
+class RandomNumberTexts {
+public:
+    std::string Next() {
+        switch (Uniform(0, 9)) {
+        case 0:
+        case 1:
+            return Sign() + Midpoint();
+        case 2:
+            return Sign() + DoubleText();
+        default:
+            return Shaped();
+        }
+    }
+
+private:
+    std::string Shaped() {
+        std::string text = Chance(0.02) ? Pick(" \tae\x96") : "";
+        text += Sign();
+        text += Digits(Chance(0.1) ? Uniform(1, 400) : 0, '0');
+        text += Digits(DigitCount(), 0);
+        if (Chance(0.7)) {
+            text += Chance(0.5) ? '.' : ',';
+            text += Digits(Chance(0.2) ? Uniform(1, 330) : 0, '0');
+            text += Digits(DigitCount(), 0);
+        }
+        if (Chance(0.6)) {
+            text += Chance(0.5) ? 'e' : 'E';
+            text += Chance(0.5) ? Pick("+-") : "";
+            if (!Chance(0.05)) {
+                text += Digits(Chance(0.1) ? Uniform(1, 30) : 0, '0');
+                text += Chance(0.05) ? Digits(Uniform(4, 25), 0) : std::to_string(Uniform(0, 340));
+            }
+        }
+        for (int k = Chance(0.3) ? Uniform(1, 4) : 0; k > 0; --k) {
+            text += Pick(",.eE+-0123456789x ");
+        }
+        return text;
+    }
+
+    // A random double of any magnitude with 17 significant digits, enough to read back as itself,
+    // or with a random number of them.
+    std::string DoubleText() {
+        const double value = RandomDouble();
+        char buffer[64];
+        if (Chance(0.5)) {
+            std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%.*e", Uniform(0, 25), value);
+        }
+        std::string text(buffer);
+        if (Chance(0.3)) {
+            std::replace(text.begin(), text.end(), '.', ',');
+        }
+        return text;
+    }
+
+    // The midpoint between a double and the next one up, written out exactly (it has 54
+    // significant bits, which a long double holds), or a digit's worth above or below it.
+    std::string Midpoint() {
+        double low = RandomDouble();
+        switch (Uniform(0, 5)) {
+        case 0:
+            low = std::nextafter(DBL_MAX, 0.0);
+            break;
+        case 1:
+            low = DBL_MAX; // the midpoint to 2^1024: from there on strtod overflows
+            break;
+        case 2:
+            low = Chance(0.5) ? DBL_MIN : std::nextafter(DBL_MIN, 0.0);
+            break;
+        case 3:
+            low = std::ldexp(static_cast<double>(Uniform(0, 3)), -1074);
+            break;
+        default:
+            break;
+        }
+        const long double step =
+            low == DBL_MAX ? std::ldexp(1.0L, 970) : std::nextafter(low, HUGE_VAL) - low;
+        const std::string exact = ExactText(static_cast<long double>(low) + step / 2);
+        switch (Uniform(0, 2)) {
+        case 0:
+            return JustAbove(exact, static_cast<std::size_t>(Uniform(0, 5)));
+        case 1:
+            return JustBelow(exact, static_cast<std::size_t>(Uniform(3, 40)));
+        default:
+            return exact;
+        }
+    }
+
+    double RandomDouble() {
+        switch (Uniform(0, 3)) {
+        case 0: // any bit pattern that is a finite positive double
+            for (;;) {
+                const std::uint64_t bits = rng() >> 1;
+                double value = 0;
+                std::memcpy(&value, &bits, sizeof value);
+                if (std::isfinite(value)) {
+                    return value;
+                }
+            }
+        case 1: // denormal
+            return std::ldexp(static_cast<double>(rng() >> 12), -1074);
+        default: // values a table holds
+            return std::pow(10.0, std::uniform_real_distribution<double>(-8, 8)(rng));
+        }
+    }
+
+    int DigitCount() {
+        switch (Uniform(0, 9)) {
+        case 0:
+            return 0;
+        case 1:
+            return Uniform(18, 60);
+        case 2:
+            return Chance(0.1) ? Uniform(700, 900) : Uniform(60, 120);
+        default:
+            return Uniform(1, 17);
+        }
+    }
+
+    // `count` random digits, or `count` times `digit` when it is not 0.
+    std::string Digits(int count, char digit) {
+        std::string digits;
+        for (int k = 0; k < count; ++k) {
+            digits += digit != 0 ? digit : static_cast<char>('0' + Uniform(0, 9));
+        }
+        return digits;
+    }
+
+    std::string Sign() { return Chance(0.4) ? Pick("+-") : ""; }
+    std::string Pick(const std::string& characters) {
+        return std::string(1, characters[static_cast<std::size_t>(
+                                  Uniform(0, static_cast<int>(characters.size()) - 1))]);
+    }
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(rng); }
+
+    std::mt19937_64 rng{20240611};
+};
+
+// What a text reads as, for the tally of the random texts: a zero from digits that are not all
+// zeros is an underflow.
+std::string KindOf(std::string text, std::optional<double> value) {
+    if (!value) {
+        return "rejected";
+    }
+    switch (std::fpclassify(*value)) {
+    case FP_INFINITE:
+        return "infinite";
+    case FP_SUBNORMAL:
+        return "denormal";
+    case FP_ZERO: {
+        std::replace(text.begin(), text.end(), ',', '.');
+        text.resize(reference::DecimalPrefixLength(text));
+        return text.find_first_of("123456789") < text.find_first_of("eE") ? "underflow" : "zero";
+    }
+    default:
+        return std::fabs(*value) == DBL_MAX ? "largest" : "normal";
+    }
+}
+
+std::string Bits(std::optional<double> value) {
+    if (!value) {
+        return "rejected";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%a", *value);
+    return buffer;
+}
+
+std::optional<double> Parsed(const std::string& text) {
+    try {
+        return ParseNumber(text);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+bool SameBits(std::optional<double> a, std::optional<double> b) {
+    return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof(double)) == 0);
+}
+
+TEST(ParseNumber, ReadsEveryTextAsTheStrtodReaderDid) {
+    // The limits written out: the overflow threshold 2^1024 - 2^970 and the point half a denormal
+    // step above zero, exactly and a hair to either side; exponents with many digits.
+    const std::string overflow = ExactText(std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970));
+    const std::string halfDenormal = ExactText(std::ldexp(1.0L, -1075));
+    const std::string fixed[] = {
+        overflow,
+        JustBelow(overflow, 30),
+        JustAbove(overflow, 0),
+        "1.7976931348623157e308",
+        "-1,8e308",
+        "2.2250738585072014e-308",
+        "2.2250738585072011e-308",
+        "4.9406564584124654e-324",
+        halfDenormal,
+        JustBelow(halfDenormal, 30),
+        JustAbove(halfDenormal, 0),
+        "-2,5e-324",
+        "1e-400",
+        "-0e999999999999999999999",
+        "1e0000000000000000000000000308",
+        "1e+99999999999999999999999999",
+        "0.00000000000000000000000000000000000000000000000000001e-300",
+        "1e-99999999999999999999999999",
+        "123456789012345678901234567890e-999999999999999999",
+        "-0",
+        "+0,0e-5",
+    };
+    for (const std::string& text : fixed) {
+        const std::optional<double> expected = reference::ReadNumber(text);
+        EXPECT_TRUE(SameBits(Parsed(text), expected)) << '"' << text << "\" " << Bits(expected);
+    }
+
+    RandomNumberTexts texts;
+    std::map<std::string, int> kinds;
+    for (int k = 0; k < 300000; ++k) {
+        const std::string text = texts.Next();
+        const std::optional<double> expected = reference::ReadNumber(text);
+        ASSERT_TRUE(SameBits(Parsed(text), expected))
+            << "text " << k << ": \"" << text << "\" read as " << Bits(Parsed(text))
+            << ", strtod_l: " << Bits(expected);
+        ASSERT_TRUE(SameBits(TextToNumber(text), expected.value_or(0.0))) << '"' << text << '"';
+        ++kinds[KindOf(text, expected)];
+    }
+    // The texts reach every kind of result, or the comparison would prove less than it seems.
+    for (const char* kind :
+         {"rejected", "infinite", "denormal", "underflow", "zero", "largest", "normal"}) {
+        EXPECT_GT(kinds[kind], 100) << kind;
     }
 }
 

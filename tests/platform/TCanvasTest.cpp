@@ -217,3 +217,66 @@ TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// Dots only where column + row is even, inside the rectangle, whatever the painter's origin:
+// a paint box drawn at an offset in its window dots the same pixels of its own.
+TEST(TCanvas, DottedRectanglesColourEveryOtherPixelByTheCanvasCoordinates) {
+    for (const QPoint origin : {QPoint(0, 0), QPoint(3, 0), QPoint(0, 5), QPoint(7, 2)}) {
+        QImage image = Blank(20, 12);
+        {
+            QPainter painter(&image);
+            painter.translate(origin);
+            TCanvas canvas(painter);
+            canvas.SetBrushColor(Qt::black);
+            canvas.FillRectDotted({2, 1, 9, 6});
+            canvas.FillRectDotted({4, 4, 4, 9});
+        }
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const int cx = x - origin.x();
+                const int cy = y - origin.y();
+                const bool inside = cx >= 2 && cx < 9 && cy >= 1 && cy < 6;
+                ASSERT_EQ(Black(image, x, y), inside && (cx + cy) % 2 == 0)
+                    << "origin " << origin.x() << "," << origin.y() << " pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(TCanvas, TheClipRectIsThePaintedPartWithinTheClipAndTheDevice) {
+    const struct {
+        const char* name;
+        QRect paintArea;
+        QRect clip;
+        TRect expected;
+    } rows[] = {
+        {"the whole device", QRect(), QRect(), {0, 0, 40, 30}},
+        {"a painted part", QRect(5, 6, 10, 4), QRect(), {5, 6, 15, 10}},
+        {"a painted part reaching past the device",
+         QRect(30, 20, 50, 50),
+         QRect(),
+         {30, 20, 40, 30}},
+        {"a clip", QRect(), QRect(1, 2, 3, 4), {1, 2, 4, 6}},
+        {"a clip across the painted part", QRect(5, 6, 10, 4), QRect(0, 0, 8, 8), {5, 6, 8, 8}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage image = Blank(40, 30);
+        QPainter painter(&image);
+        TCanvas canvas =
+            row.paintArea.isValid() ? TCanvas(painter, row.paintArea) : TCanvas(painter);
+        if (row.clip.isValid()) {
+            canvas.SetClipRect({row.clip.left(), row.clip.top(), row.clip.left() + row.clip.width(),
+                                row.clip.top() + row.clip.height()});
+        }
+        const TRect clip = canvas.ClipRect();
+        EXPECT_EQ(clip.Left, row.expected.Left);
+        EXPECT_EQ(clip.Top, row.expected.Top);
+        EXPECT_EQ(clip.Right, row.expected.Right);
+        EXPECT_EQ(clip.Bottom, row.expected.Bottom);
+    }
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// The table's points marked on the picture, so that a user sees what is digitized and which row
+// belongs to which spot; in scale entry the markers drawn across the picture too. Both are drawn
+// on the view only: never into the picture, the magnifier or the exports.
+
+#include "Diagram.h"
+
+#include "ui_Diagram.h"
+
+#include "PointTable.h"
+
+#include "platform/TCanvas.h"
+#include "platform/TScrollView.h"
+#include "platform/TStringGrid.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// A mark is a cross of two one-pixel arms reaching `arm` pixels from its centre, laid on a light
+// outline one pixel wide, so that it shows on dark and light pictures alike. The rows selected in
+// the table get the larger mark in another colour.
+struct MarkStyle {
+    int arm;
+    QRgb colour;
+};
+constexpr MarkStyle kMark{3, qRgb(220, 0, 220)};
+constexpr MarkStyle kSelectedMark{5, qRgb(255, 120, 0)};
+constexpr QRgb kMarkOutline = qRgb(255, 255, 255);
+constexpr int kMarkOutlineWidth = 1;
+// How far the largest mark reaches from its pixel.
+constexpr int kMarkReach = kSelectedMark.arm + kMarkOutlineWidth;
+// A change of more rows than this repaints the whole view rather than each mark's box.
+constexpr int kMarksRepaintedOneByOne = 64;
+// How much room the view keeps around a mark it scrolls to.
+constexpr int kMarkScrollMargin = 50;
+// A marker's line across the picture: dots in one colour, the pixels between them in the other.
+constexpr QRgb kMarkerLineDot = qRgb(0, 0, 0);
+constexpr QRgb kMarkerLineGap = qRgb(255, 255, 255);
+
+int Reach(const MarkStyle& style) {
+    return style.arm + kMarkOutlineWidth;
+}
+
+void DrawMark(TCanvas& canvas, zelmora::MarkPixel at, const MarkStyle& style) {
+    const int c = at.column;
+    const int r = at.row;
+    const int reach = Reach(style);
+    canvas.SetBrushColor(kMarkOutline);
+    canvas.FillRect({c - reach, r - kMarkOutlineWidth, c + reach + 1, r + kMarkOutlineWidth + 1});
+    canvas.FillRect({c - kMarkOutlineWidth, r - reach, c + kMarkOutlineWidth + 1, r + reach + 1});
+    canvas.SetBrushColor(style.colour);
+    canvas.FillRect({c - style.arm, r, c + style.arm + 1, r + 1});
+    canvas.FillRect({c, r - style.arm, c + 1, r + style.arm + 1});
+}
+
+// The pixels of `view` that the largest mark at `at` covers; empty when it lies outside.
+QRect MarkBox(zelmora::MarkPixel at, const QRect& view) {
+    // In 64 bits: a mark on the last 32-bit column reaches past it.
+    const std::int64_t left = std::int64_t{at.column} - kMarkReach;
+    const std::int64_t top = std::int64_t{at.row} - kMarkReach;
+    constexpr int size = 2 * kMarkReach + 1;
+    if (left + size <= view.left() || left > view.right() || top + size <= view.top() ||
+        top > view.bottom()) {
+        return {};
+    }
+    return QRect(static_cast<int>(left), static_cast<int>(top), size, size) & view;
+}
+
+// A one-pixel line of `line`'s pixels, dotted in the marker line's colours.
+void DrawMarkerLine(TCanvas& canvas, const TRect& line) {
+    canvas.SetBrushColor(kMarkerLineGap);
+    canvas.FillRect(line);
+    canvas.SetBrushColor(kMarkerLineDot);
+    canvas.FillRectDotted(line);
+}
+
+} // namespace
+
+void TDiagramForm::WireMarks() {
+    pointMarks.SetRowCount(pointTable->RowCount());
+    connect(pointTable.get(), &PointTable::RowsChanged, this, &TDiagramForm::PointTableRowsChanged);
+    // Whatever places the marks or the markers' lines, or chooses which marks stand out, repaints
+    // the view.
+    auto repaintView = [this] { ui->PaintBox1->Invalidate(); };
+    for (QLineEdit* entry : {ui->xmin, ui->xmax, ui->ymin, ui->ymax}) {
+        connect(entry, &QLineEdit::textChanged, this, repaintView);
+    }
+    for (QAbstractButton* box :
+         {static_cast<QAbstractButton*>(ui->xAxisLog), static_cast<QAbstractButton*>(ui->yAxisLog),
+          static_cast<QAbstractButton*>(ui->AxisSet)}) {
+        connect(box, &QAbstractButton::toggled, this, repaintView);
+    }
+    connect(ui->DataGrid, &QTableWidget::itemSelectionChanged, this, repaintView);
+    connect(ui->DataGrid, &TStringGrid::CurrentRowChanged, this, &TDiagramForm::ScrollToMark);
+}
+
+void TDiagramForm::PlaceMarks() {
+    pointMarks.SetCalibration(UsableCalibration(), Kinds());
+}
+
+void TDiagramForm::PointTableRowsChanged(int firstRow, int lastRow) {
+    // The marks stay placed by the calibration of the last paint, which the screen shows: a
+    // change of the calibration since has asked for a repaint of the whole view, which places
+    // them anew.
+    const QRect view = ui->PaintBox1->rect();
+    const bool oneByOne = lastRow - firstRow < kMarksRepaintedOneByOne;
+    auto repaintMarks = [&](int last) {
+        for (int row = firstRow; row <= last; ++row) {
+            if (const std::optional<zelmora::MarkPixel> pixel = pointMarks.Pixel(row)) {
+                ui->PaintBox1->InvalidateRect(MarkBox(*pixel, view));
+            }
+        }
+    };
+    // Where the rows' marks were, then where they are now.
+    if (oneByOne) {
+        repaintMarks(lastRow);
+    }
+    const int rowCount = pointTable->RowCount();
+    const int lastKept = std::min(lastRow, rowCount - 1);
+    pointMarks.SetRowCount(rowCount);
+    const zelmora::CellReader cells = pointTable->AnsiCells();
+    for (int row = firstRow; row <= lastKept; ++row) {
+        pointMarks.SetRow(row, cells(0, row), cells(1, row));
+    }
+    if (oneByOne) {
+        repaintMarks(lastKept);
+    } else {
+        ui->PaintBox1->Invalidate();
+    }
+}
+
+void TDiagramForm::ScrollToMark(int row) {
+    PlaceMarks();
+    const std::optional<zelmora::MarkPixel> pixel = pointMarks.Pixel(row);
+    if (pixel && ui->PaintBox1->rect().contains(pixel->column, pixel->row)) {
+        ui->ScrollBox1->ensureVisible(pixel->column, pixel->row, kMarkScrollMargin,
+                                      kMarkScrollMargin);
+    }
+}
+
+void TDiagramForm::DrawMarkerLines(TCanvas& canvas) {
+    // Every set marker, at column or row 0 too: the line shows where a click put it.
+    const TRect clip = canvas.ClipRect();
+    for (const std::int32_t column : {calibration.xMinPixel, calibration.xMaxPixel}) {
+        if (column >= 0 && column >= clip.Left && column < clip.Right) {
+            DrawMarkerLine(canvas, {column, clip.Top, column + 1, clip.Bottom});
+        }
+    }
+    for (const std::int32_t row : {calibration.yMinPixel, calibration.yMaxPixel}) {
+        if (row >= 0 && row >= clip.Top && row < clip.Bottom) {
+            DrawMarkerLine(canvas, {clip.Left, row, clip.Right, row + 1});
+        }
+    }
+}
+
+void TDiagramForm::DrawPointMarks(TCanvas& canvas) {
+    PlaceMarks();
+    const TRect clip = canvas.ClipRect();
+    const zelmora::PixelBox box{clip.Left, clip.Top, clip.Right, clip.Bottom};
+    for (const zelmora::MarkPixel& pixel : pointMarks.PixelsIn(box, Reach(kMark))) {
+        DrawMark(canvas, pixel, kMark);
+    }
+    for (const TStringGrid::RowSpan& rows : ui->DataGrid->SelectedRows()) {
+        for (const zelmora::MarkPixel& pixel :
+             pointMarks.PixelsIn(box, Reach(kSelectedMark), rows.first, rows.last)) {
+            DrawMark(canvas, pixel, kSelectedMark);
+        }
+    }
+}

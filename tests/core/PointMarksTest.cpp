@@ -1,0 +1,145 @@
+#include "core/PointMarks.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelmora {
+namespace {
+
+// Columns 100..200 are x 0..10 and rows 200..100 are y 0..10: (a, b) lands on (100 + 10 a,
+// 200 - 10 b).
+Calibration TenByTen() {
+    Calibration c;
+    c.xMinPixel = 100;
+    c.xMaxPixel = 200;
+    c.yMinPixel = 200;
+    c.yMaxPixel = 100;
+    c.xMinValue = 0;
+    c.xMaxValue = 10;
+    c.yMinValue = 0;
+    c.yMaxValue = 10;
+    return c;
+}
+
+std::optional<std::pair<int, int>> At(const PointMarks& marks, int row) {
+    const std::optional<MarkPixel> pixel = marks.Pixel(row);
+    if (!pixel) {
+        return std::nullopt;
+    }
+    return std::make_pair(pixel->column, pixel->row);
+}
+
+// A row is marked exactly when the fit would take its point and ValueToPixel can place it.
+TEST(PointMarks, ARowIsMarkedWhenItsTextsReadAsTheFitReadsThem) {
+    const struct {
+        const char* name;
+        const char* x;
+        const char* y;
+        bool xLog;
+        std::optional<std::pair<int, int>> at;
+    } rows[] = {
+        {"plain numbers", "3", "4", false, std::make_pair(130, 160)},
+        {"a decimal comma", "2,5", "0,5", false, std::make_pair(125, 195)},
+        {"a number before other text", "12abc", "1e1", false, std::make_pair(220, 100)},
+        {"between pixels, truncated toward zero", "0,05", "0,15", false, std::make_pair(100, 198)},
+        {"an empty x, which the fit skips", "", "4", false, std::nullopt},
+        {"an empty y", "3", "", false, std::nullopt},
+        {"a blank, which the fit rejects", " ", "4", false, std::nullopt},
+        {"letters", "3", "abc", false, std::nullopt},
+        {"beyond a single", "1e39", "4", false, std::nullopt},
+        {"zero on a logarithmic axis", "0", "4", true, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Calibration calibration = TenByTen();
+        if (row.xLog) {
+            calibration.xMinValue = 1;
+        }
+        PointMarks marks;
+        marks.SetCalibration(calibration, {row.xLog, false});
+        marks.SetRowCount(3);
+        marks.SetRow(2, row.x, row.y);
+        EXPECT_EQ(At(marks, 2), row.at);
+        EXPECT_EQ(At(marks, 1), std::nullopt);
+    }
+}
+
+TEST(PointMarks, RowsFollowTheirTextsAndTheRowCount) {
+    PointMarks marks;
+    marks.SetCalibration(TenByTen(), {});
+    marks.SetRowCount(4);
+    marks.SetRow(1, "1", "1");
+    marks.SetRow(2, "2", "2");
+    marks.SetRow(3, "3", "3");
+    marks.SetRow(2, "5", "2");
+    EXPECT_EQ(At(marks, 2), std::make_pair(150, 180));
+    marks.SetRow(2, "", "2");
+    EXPECT_EQ(At(marks, 2), std::nullopt);
+    // A smaller count drops the rows past it; rows added again start without a mark.
+    marks.SetRowCount(2);
+    EXPECT_EQ(At(marks, 1), std::make_pair(110, 190));
+    marks.SetRowCount(4);
+    EXPECT_EQ(At(marks, 3), std::nullopt);
+    EXPECT_EQ(At(marks, 0), std::nullopt);
+    EXPECT_EQ(At(marks, 9), std::nullopt);
+}
+
+TEST(PointMarks, ACalibrationChangeMovesEveryMarkAndAnUnusableOneRemovesThem) {
+    PointMarks marks;
+    marks.SetRowCount(3);
+    // Rows read before any calibration are placed once one comes.
+    marks.SetRow(1, "1", "1");
+    marks.SetRow(2, "4", "8");
+    EXPECT_EQ(At(marks, 1), std::nullopt);
+    marks.SetCalibration(TenByTen(), {});
+    EXPECT_EQ(At(marks, 2), std::make_pair(140, 120));
+    Calibration wider = TenByTen();
+    wider.xMaxValue = 20;
+    marks.SetCalibration(wider, {});
+    EXPECT_EQ(At(marks, 1), std::make_pair(105, 190));
+    EXPECT_EQ(At(marks, 2), std::make_pair(120, 120));
+    marks.SetCalibration(wider, {true, false});
+    EXPECT_EQ(At(marks, 1), std::nullopt) << "x 0..20 cannot be logarithmic";
+    marks.SetCalibration(std::nullopt, {});
+    EXPECT_EQ(At(marks, 2), std::nullopt);
+    EXPECT_TRUE(marks.PixelsIn({0, 0, 1000, 1000}, 4).empty());
+    marks.SetCalibration(TenByTen(), {});
+    EXPECT_EQ(At(marks, 2), std::make_pair(140, 120));
+}
+
+TEST(PointMarks, PixelsInGivesTheMarksReachingIntoTheBoxInRowOrder) {
+    PointMarks marks;
+    marks.SetCalibration(TenByTen(), {});
+    const std::vector<std::pair<std::string, std::string>> points = {
+        {"5", "5"},         // (150, 150)
+        {"-0,375", "5"},    // (96, 150): its right arm reaches column 100
+        {"-0,5", "5"},      // (95, 150): one column short
+        {"5", "-1"},        // (150, 210): its top arm reaches row 206
+        {"214748352", "5"}, // (2147483620, 150): its arm reaches past the 32-bit columns
+        {"1", "1"},         // (110, 190)
+    };
+    marks.SetRowCount(static_cast<int>(points.size()) + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        marks.SetRow(static_cast<int>(i) + 1, points[i].first, points[i].second);
+    }
+    auto columns = [&](const PixelBox& box, int firstRow, int lastRow) {
+        std::vector<std::pair<int, int>> found;
+        for (const MarkPixel& pixel : marks.PixelsIn(box, 4, firstRow, lastRow)) {
+            found.emplace_back(pixel.column, pixel.row);
+        }
+        return found;
+    };
+    using Found = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(columns({100, 100, 200, 207}, 1, 99),
+              (Found{{150, 150}, {96, 150}, {150, 210}, {110, 190}}));
+    EXPECT_EQ(columns({100, 100, 200, 206}, 1, 99), (Found{{150, 150}, {96, 150}, {110, 190}}));
+    EXPECT_EQ(columns({100, 100, 147, 200}, 1, 99), (Found{{150, 150}, {96, 150}, {110, 190}}));
+    EXPECT_EQ(columns({100, 100, 146, 200}, 1, 99), (Found{{96, 150}, {110, 190}}));
+    EXPECT_EQ(columns({100, 100, 200, 200}, 2, 5), (Found{{96, 150}}));
+    EXPECT_EQ(columns({2147483600, 0, 2147483647, 400}, 1, 99), (Found{{2147483620, 150}}));
+}
+
+} // namespace
+} // namespace zelmora
