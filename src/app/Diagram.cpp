@@ -13,11 +13,14 @@
 
 TDiagramForm::TDiagramForm(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TDiagramForm>()),
-      OpenDialog1(TFileDialog::Kind::Open,
-                  QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
-                                 "Minden betölthető kép|") +
-                      TPicture::LoadablePatterns().join(QLatin1Char(';')),
-                  QStringLiteral("bmp")),
+      OpenDialog1(
+          TFileDialog::Kind::Open,
+          [] {
+              return QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
+                                    "Minden betölthető kép|") +
+                     TPicture::LoadablePatterns().join(QLatin1Char(';'));
+          },
+          QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
                  QStringLiteral("csv")) {
     ui->setupUi(this);

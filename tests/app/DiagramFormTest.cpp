@@ -53,6 +53,15 @@ TEST_F(DiagramFormTest, StartsInItsDesignedState) {
     EXPECT_EQ(view.pixelColor(view.width() - 1, view.height() - 1), QColor(Qt::white));
     const QImage magnifier = Grab(f.MagniGlass);
     EXPECT_EQ(magnifier.pixelColor(36, 35), QColor(Qt::white));
+    // The logo is drawn over the form's face.
+    const QImage logo = Grab(f.Image2);
+    int logoPixels = 0;
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            logoPixels += logo.pixel(x, y) != logo.pixel(0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(logoPixels, 500);
 }
 
 TEST_F(DiagramFormTest, LaysOutEveryComponentAsDesigned) {
