@@ -3,6 +3,7 @@
 #include "ui_Diagram.h"
 
 #include "About.h"
+#include "FormFont.h"
 #include "PointTable.h"
 
 #include "platform/TApplication.h"
@@ -10,6 +11,7 @@
 #include "platform/TPicture.h"
 
 #include <QCloseEvent>
+#include <QFont>
 
 TDiagramForm::TDiagramForm(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TDiagramForm>()),
@@ -23,6 +25,10 @@ TDiagramForm::TDiagramForm(QWidget* parent)
           QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
                  QStringLiteral("csv")) {
+    // Every control takes the window's font: 8 points of the forms' design family.
+    QFont designFont(FormFamily());
+    designFont.setPointSize(8);
+    setFont(designFont);
     ui->setupUi(this);
     ui->Shape1->SetBrushColor(Qt::red);
     // These labels size themselves to their captions, as the form's other labels need not.

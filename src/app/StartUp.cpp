@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QLibraryInfo>
@@ -38,12 +37,6 @@ void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
     // Task bars match the window to the installed zelmora.desktop by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelmora"));
-    // The forms are designed for 8-point "MS Sans Serif"; where that font is missing, a condensed
-    // sans keeps the captions inside their designed widths.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("Liberation Sans Narrow"),
-                                QStringLiteral("DejaVu Sans")});
     // The standard dialogs speak the program's language, whatever the system's is.
     auto* standardTexts = new QTranslator(qApp);
     if (standardTexts->load(QStringLiteral("qtbase_hu"),

@@ -4,6 +4,7 @@
 
 #include "platform/TPicture.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 namespace {
@@ -13,6 +14,11 @@ using DiagramFormTest = WindowTest;
 TEST_F(DiagramFormTest, StartsInItsDesignedState) {
     const Ui::TDiagramForm& f = form();
     EXPECT_EQ(window->windowTitle(), "Zelmora");
+    // The test machines have no "MS Sans Serif": the controls are drawn in 8-point DejaVu Sans
+    // Condensed, the first of its stand-ins installed.
+    const QFontInfo drawn(f.LoadButton->font());
+    EXPECT_EQ(drawn.family(), "DejaVu Sans Condensed");
+    EXPECT_EQ(drawn.pointSize(), 8);
     EXPECT_EQ(f.xValue->text(), "0");
     EXPECT_EQ(f.yValue->text(), "0");
     EXPECT_EQ(f.DataGrid->RowCount(), 2);
