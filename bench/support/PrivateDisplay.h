@@ -7,14 +7,16 @@
 class QWidget;
 
 // The benchmarks that measure the real window run it on an X server of their own: Xvfb on a free
-// display number, started once by the benchmark program and ended with it; the children it runs
-// inherit the display. Where Xvfb cannot be started, Qt's offscreen platform stands in and
-// PlatformLabel says so, since its figures leave out the X server's part.
+// display number, with a session bus of its own as a desktop session has, both started once by
+// the benchmark program and ended with it; the children it runs inherit them. Where Xvfb cannot be
+// started, Qt's offscreen platform stands in and PlatformLabel says so, since its figures leave out
+// the X server's part; it also says when there is no session bus.
 
 // Starts the server and points this process (and its children) at it; call before QApplication.
 void UsePrivateDisplay();
 
-// "xcb, private Xvfb :N" or "offscreen (fallback: ...)", for the benchmark output.
+// "xcb, private Xvfb :N, private session bus" or "offscreen (fallback: ...)", for the benchmark
+// output.
 const std::string& PlatformLabel();
 
 // Returns once the X server has handled every request this program sent before (a round trip on
