@@ -5,11 +5,10 @@
 // view over a 6000 x 4000 picture, the repaint a user waits for; the whole 24 MP paint box rendered
 // into an image, for comparison only; the view under a fitted curve that reaches far beyond it;
 // the view with 10 000 table points marked (and a fit over them), a cell edit and a calibration
-// change under a marked table; the time from process start until the first frame of the window is
-// on the server.
+// change under a marked table; the time from the start of the program built beside this benchmark
+// until the first frame of its main window is on the server.
 //
-//   ViewBench [--benchmark_filter=... ...]
-//   ViewBench --first-frame   (the child the start-up figure comes from)
+//   [ZELMORA_BASELINE=other/build/of/zelmora] ViewBench [--benchmark_filter=... ...]
 
 #include "Diagram.h"
 
@@ -26,9 +25,7 @@
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,29 +253,47 @@ void BM_CalibrationChangeWith30000Marks(benchmark::State& state) {
     ForgetTheTable(window);
 }
 
+// The program as a user starts it, without a picture, from just before its start until the white of
+// its picture view is on the X server. When ZELMORA_BASELINE names another build of the program,
+// each round times both in an order drawn at random, and the baseline's median and the ratio of the
+// medians are printed too.
 void BM_StartToFirstPaint(benchmark::State& state) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("the first frame on an X server needs the private Xvfb");
+        return;
+    }
+    QPoint probe;
+    {
+        TDiagramForm window;
+        ShowAndWaitForFirstFrame(window);
+        probe = ViewProbe(window);
+    }
+    QCoreApplication::processEvents();
+    const char* baseline = std::getenv("ZELMORA_BASELINE");
+    std::mt19937 coin(20240618);
     std::vector<double> ms;
+    std::vector<double> baselineMs;
     for (auto _ : state) {
-        const long long started = MonotonicNs();
-        const std::vector<double> shown = Figures(RunSelf({"--first-frame"}));
-        if (shown.size() != 1 || shown[0] <= double(started)) {
-            state.SkipWithError("the child process failed");
+        const bool baselineFirst = baseline != nullptr && coin() % 2 == 0;
+        if (baselineFirst) {
+            baselineMs.push_back(MsToFirstFrame(baseline, probe, Qt::white));
+        }
+        ms.push_back(MsToFirstFrame(ZELMORA_PROGRAM, probe, Qt::white));
+        if (baseline != nullptr && !baselineFirst) {
+            baselineMs.push_back(MsToFirstFrame(baseline, probe, Qt::white));
+        }
+        if (ms.back() < 0 || (!baselineMs.empty() && baselineMs.back() < 0)) {
+            state.SkipWithError("a program did not show its first frame");
             break;
         }
-        ms.push_back((shown[0] - double(started)) / 1e6);
         state.SetIterationTime(ms.back() / 1000);
     }
     state.SetLabel(PlatformLabel());
     state.counters["median_ms"] = Median(ms);
-}
-
-// Child: prints the monotonic time at which the window's first frame is on the X server.
-int FirstFrameChild(int argc, char** argv) {
-    QApplication application(argc, argv);
-    TDiagramForm window;
-    ShowAndWaitForFirstFrame(window);
-    std::printf("%lld\n", MonotonicNs());
-    return 0;
+    if (baseline != nullptr) {
+        state.counters["baseline_ms"] = Median(baselineMs);
+        state.counters["ratio"] = Median(ms) / Median(baselineMs);
+    }
 }
 
 } // namespace
@@ -308,9 +323,6 @@ BENCHMARK(BM_CalibrationChangeWith30000Marks)->Arg(0)->Arg(1)->Unit(benchmark::k
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--first-frame") == 0) {
-        return FirstFrameChild(argc, argv);
-    }
     UsePrivateDisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

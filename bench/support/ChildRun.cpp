@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -13,17 +14,27 @@ extern char** environ;
 
 namespace {
 
-// Starts this program with the arguments, its standard output into a pipe whose reading end is
-// returned in `output`; the child's pid, or 0 if it could not be started.
-pid_t SpawnSelf(const std::vector<std::string>& arguments, int& output) {
-    std::vector<std::string> words{"/proc/self/exe"};
+// Starts the program with the arguments and the file actions; its pid, or 0 if it could not be
+// started.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        return 0;
+    }
+    return child;
+}
 
+// Starts this program with the arguments, its standard output into a pipe whose reading end is
+// returned in `output`; the child's pid, or 0 if it could not be started.
+pid_t SpawnSelf(const std::vector<std::string>& arguments, int& output) {
     int out[2];
     if (pipe(out) != 0) {
         return 0;
@@ -33,11 +44,10 @@ pid_t SpawnSelf(const std::vector<std::string>& arguments, int& output) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    pid_t child = 0;
-    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const pid_t child = Spawn("/proc/self/exe", arguments, actions);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    if (failed != 0) {
+    if (child == 0) {
         close(out[0]);
         return 0;
     }
@@ -85,6 +95,16 @@ BackgroundChild::~BackgroundChild() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+}
+
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const pid_t child = Spawn(program, arguments, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
 }
 
 std::vector<double> Figures(const std::string& printed) {

@@ -25,6 +25,10 @@ private:
     bool ready_ = false;
 };
 
+// Starts another program with the arguments, alongside the caller, its output and errors discarded;
+// its pid, or 0 if it could not be started. The caller ends it and waits for it.
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
 // The numbers a child printed, separated by white space, up to the first word that is none.
 std::vector<double> Figures(const std::string& printed);
 

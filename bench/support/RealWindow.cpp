@@ -10,9 +10,13 @@
 #include <QFileDialog>
 #include <QTimer>
 
+QPoint ViewProbe(TDiagramForm& window) {
+    return window.Form().PaintBox1->mapTo(&window, QPoint(10, 10));
+}
+
 void ShowAndWaitForFirstFrame(TDiagramForm& window) {
     window.show();
-    WaitForFrame(window, window.Form().PaintBox1->mapTo(&window, QPoint(10, 10)), Qt::white);
+    WaitForFrame(window, ViewProbe(window), Qt::white);
 }
 
 void LoadThroughDialog(TDiagramForm& window, const QString& path) {

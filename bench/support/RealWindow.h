@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class TDiagramForm;
 
-// Shows the window and returns once its first frame is on the X server: a pixel of the white
-// picture view read back from the server (see WaitForFrame).
+// The point, in window coordinates, of the white picture view whose pixel on the X server shows
+// that a frame of the window has arrived; right for any main window once one has been shown.
+QPoint ViewProbe(TDiagramForm& window);
+
+// Shows the window and returns once its first frame is on the X server: the pixel at ViewProbe read
+// back from the server (see WaitForFrame).
 void ShowAndWaitForFirstFrame(TDiagramForm& window);
 
 // Loads the file into the window through its real open dialog, as a user who types the name would.

@@ -1,5 +1,7 @@
 #include "About.h"
 
+#include "FormFont.h"
+
 #include "core/VersionText.h"
 #include "platform/Shell.h"
 #include "platform/VersionInfo.h"
@@ -79,6 +81,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
+    setFont(QFont(FormFamily()));
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

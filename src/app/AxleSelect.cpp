@@ -1,9 +1,12 @@
 #include "AxleSelect.h"
 
+#include "FormFont.h"
+
 #include <QFont>
 #include <QPalette>
 
 TAxleForm::TAxleForm(QWidget* owner) : QDialog(owner) {
+    setFont(QFont(FormFamily()));
     setupUi(this);
     // Fixed single border with the close box as the only title bar button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

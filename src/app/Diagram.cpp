@@ -3,6 +3,7 @@
 #include "ui_Diagram.h"
 
 #include "About.h"
+#include "FormFont.h"
 #include "PointTable.h"
 
 #include "platform/TApplication.h"
@@ -10,16 +11,24 @@
 #include "platform/TPicture.h"
 
 #include <QCloseEvent>
+#include <QFont>
 
 TDiagramForm::TDiagramForm(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TDiagramForm>()),
-      OpenDialog1(TFileDialog::Kind::Open,
-                  QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
-                                 "Minden betölthető kép|") +
-                      TPicture::LoadablePatterns().join(QLatin1Char(';')),
-                  QStringLiteral("bmp")),
+      OpenDialog1(
+          TFileDialog::Kind::Open,
+          [] {
+              return QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
+                                    "Minden betölthető kép|") +
+                     TPicture::LoadablePatterns().join(QLatin1Char(';'));
+          },
+          QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
                  QStringLiteral("csv")) {
+    // Every control takes the window's font: 8 points of the forms' design family.
+    QFont designFont(FormFamily());
+    designFont.setPointSize(8);
+    setFont(designFont);
     ui->setupUi(this);
     ui->Shape1->SetBrushColor(Qt::red);
     // These labels size themselves to their captions, as the form's other labels need not.

@@ -1,26 +1,29 @@
 #include "StartUp.h"
 
 #include "Diagram.h"
+#include "ProgramIconPictures.h"
 
 #include "platform/TApplication.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 #include <csignal>
 
 namespace {
 
-// The sizes drawn for the icon; the window system takes the one that suits its title bar.
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
-
+// Every size drawn for the icon; the window system takes the one that suits its title bar or task
+// switcher. The pixmaps share the pixels compiled into the program.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const int size : kIconSizes) {
-        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    for (const IconPicture& picture : ProgramIconPictures()) {
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.size,
+                           picture.size, QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
@@ -34,13 +37,6 @@ void SetUpApplication() {
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
     // Task bars match the window to the installed zelmora.desktop by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelmora"));
-    QApplication::setWindowIcon(ProgramIcon());
-    // The forms are designed for 8-point "MS Sans Serif"; where that font is missing, a condensed
-    // sans keeps the captions inside their designed widths.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("Liberation Sans Narrow"),
-                                QStringLiteral("DejaVu Sans")});
     // The standard dialogs speak the program's language, whatever the system's is.
     auto* standardTexts = new QTranslator(qApp);
     if (standardTexts->load(QStringLiteral("qtbase_hu"),
@@ -51,6 +47,11 @@ void SetUpApplication() {
 
 std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments) {
     auto window = std::make_unique<TDiagramForm>();
+    // Qt hands a window's icon to the window system twice while it makes the native window, all
+    // six sizes (350 KB of pixels) each time. The main window's is made while the program has no
+    // icon yet and gets it once, when the icon is set, still before the window is mapped.
+    window->winId();
+    QApplication::setWindowIcon(ProgramIcon());
     window->show();
     if (arguments.size() > 1) {
         // The open dialog hands over absolute paths; a relative one is taken from where the

@@ -9,11 +9,13 @@ class TDiagramForm;
 
 // Settings shared by every window, made once before the first one opens: broken pipes as write
 // errors rather than the end of the program, the program's name (the title of error boxes that
-// have no window), its icon and the name of its desktop entry, the
-// stand-ins for the design font, and the Hungarian texts of the standard dialogs.
+// have no window) and the name of its desktop entry, the stand-ins for the design font, and the
+// Hungarian texts of the standard dialogs.
 void SetUpApplication();
 
-// Creates and shows the main window. When the command line (the program's name first) names a
-// picture file, the first one named is loaded as a file chosen with "Kép betöltés..." is, with
-// the same error box when it cannot be loaded; the open dialog then starts from it.
+// Creates and shows the main window, and gives the program its icon, which every window of it
+// shows from then on (the main window's is handed to the window system once). When the command line
+// (the program's name first) names a picture file, the first one named is loaded as a file chosen
+// with "Kép betöltés..." is, with the same error box when it cannot be loaded; the open dialog then
+// starts from it.
 std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments);

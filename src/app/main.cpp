@@ -1,14 +1,20 @@
 #include "Diagram.h"
 #include "StartUp.h"
 
+#include "platform/StartUpLoads.h"
 #include "platform/TApplication.h"
 
 #include <QApplication>
 #include <exception>
 
 int main(int argc, char** argv) {
+    // Both are read on the way to the first frame anyway; the main thread meanwhile connects to
+    // the display and builds the window.
+    BackgroundLoad fontConfiguration(platform::ReadFontConfiguration);
     QApplication application(argc, argv);
+    const BackgroundLoad imagePlugins(platform::LoadImagePlugins);
     SetUpApplication();
+    fontConfiguration.Wait();
     try {
         const std::unique_ptr<TDiagramForm> DiagramForm = OpenMainWindow(QApplication::arguments());
         QApplication::exec();

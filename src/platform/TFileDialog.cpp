@@ -6,6 +6,16 @@
 TFileDialog::TFileDialog(Kind kind, QString filter, QString defaultExt)
     : kind_(kind), filter_(std::move(filter)), defaultExt_(std::move(defaultExt)) {}
 
+TFileDialog::TFileDialog(Kind kind, std::function<QString()> makeFilter, QString defaultExt)
+    : kind_(kind), makeFilter_(std::move(makeFilter)), defaultExt_(std::move(defaultExt)) {}
+
+QString TFileDialog::Filter() const {
+    if (!filter_) {
+        filter_ = makeFilter_();
+    }
+    return *filter_;
+}
+
 QStringList TFileDialog::QtNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -24,7 +34,7 @@ bool TFileDialog::Execute(QWidget* parent) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     // The descriptions name their patterns themselves ("Képfájlok (*.bmp, *.jpg)").
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters(QtNameFilters(filter_));
+    dialog.setNameFilters(QtNameFilters(Filter()));
     dialog.setDefaultSuffix(defaultExt_);
     if (!fileName_.isEmpty()) {
         const QFileInfo previous(fileName_);

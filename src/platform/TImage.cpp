@@ -1,14 +1,20 @@
 #include "platform/TImage.h"
 
 #include <QBitmap>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 void TImage::SetPicture(const QString& path, bool transparent) {
-    const QImage image(path);
+    // Read by the format the name gives: a reader that guessed from the contents would load every
+    // image plug-in to ask it first.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     pixmap_ = QPixmap::fromImage(image);
     if (transparent && !image.isNull()) {
         const QRgb background = image.pixel(0, image.height() - 1);

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "FormFont.h"
 #include "StartUp.h"
 #include "platform/VersionInfo.h"
 
@@ -78,7 +79,7 @@ TEST(AboutBox, WindowAndControlSettings) {
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_FALSE(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(box.font().family().toStdString(), "MS Sans Serif");
+    EXPECT_EQ(box.font().family().toStdString(), FormFamily().toStdString());
     EXPECT_EQ(box.font().pixelSize(), 11);
     EXPECT_EQ(box.palette().color(box.backgroundRole()), box.palette().color(QPalette::Button));
 

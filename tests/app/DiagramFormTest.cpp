@@ -4,6 +4,7 @@
 
 #include "platform/TPicture.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 namespace {
@@ -13,6 +14,11 @@ using DiagramFormTest = WindowTest;
 TEST_F(DiagramFormTest, StartsInItsDesignedState) {
     const Ui::TDiagramForm& f = form();
     EXPECT_EQ(window->windowTitle(), "Zelmora");
+    // The test machines have no "MS Sans Serif": the controls are drawn in 8-point DejaVu Sans
+    // Condensed, the first of its stand-ins installed.
+    const QFontInfo drawn(f.LoadButton->font());
+    EXPECT_EQ(drawn.family(), "DejaVu Sans Condensed");
+    EXPECT_EQ(drawn.pointSize(), 8);
     EXPECT_EQ(f.xValue->text(), "0");
     EXPECT_EQ(f.yValue->text(), "0");
     EXPECT_EQ(f.DataGrid->RowCount(), 2);
@@ -53,6 +59,15 @@ TEST_F(DiagramFormTest, StartsInItsDesignedState) {
     EXPECT_EQ(view.pixelColor(view.width() - 1, view.height() - 1), QColor(Qt::white));
     const QImage magnifier = Grab(f.MagniGlass);
     EXPECT_EQ(magnifier.pixelColor(36, 35), QColor(Qt::white));
+    // The logo is drawn over the form's face.
+    const QImage logo = Grab(f.Image2);
+    int logoPixels = 0;
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) {
+            logoPixels += logo.pixel(x, y) != logo.pixel(0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(logoPixels, 500);
 }
 
 TEST_F(DiagramFormTest, LaysOutEveryComponentAsDesigned) {

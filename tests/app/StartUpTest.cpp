@@ -22,17 +22,23 @@
 
 namespace {
 
-// The platform window shows the program's icon, in the small size of a title bar as drawn for
-// it and in the large one of a task switcher.
+// The platform window shows the program's icon in every size drawn for it, from a title bar's to a
+// task switcher's, pixel for pixel as its PNG file (the one installed for the desktop) has it.
 void ExpectProgramIcon(QWidget* window) {
     ASSERT_NE(window->windowHandle(), nullptr);
     const QIcon icon = window->windowHandle()->icon();
-    for (const int size : {16, 256}) {
-        SCOPED_TRACE(size);
-        const QImage drawn(QStringLiteral(":/icon/%1.png").arg(size));
-        ASSERT_FALSE(drawn.isNull());
+    const struct {
+        int size;
+        const char* file;
+    } drawings[] = {{16, "zelmora-16.png"}, {32, "zelmora-32.png"},   {48, "zelmora-48.png"},
+                    {64, "zelmora-64.png"}, {128, "zelmora-128.png"}, {256, "zelmora.png"}};
+    EXPECT_EQ(icon.availableSizes().size(), std::ssize(drawings));
+    for (const auto& drawing : drawings) {
+        SCOPED_TRACE(drawing.file);
+        const QImage drawn(QStringLiteral(ZELMORA_RESOURCES "/") + QLatin1String(drawing.file));
+        ASSERT_EQ(drawn.size(), QSize(drawing.size, drawing.size));
         // Compared premultiplied, the form the icon keeps its pixels in.
-        const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+        const QImage shown = icon.pixmap(drawn.size()).toImage();
         EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                   drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
