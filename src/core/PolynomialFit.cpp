@@ -2,12 +2,14 @@
 
 #include "core/CheckedMath.h"
 #include "core/NumberText.h"
+#include "core/SinglePowers.h"
 #include "core/TMatrixClass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 
 namespace zelmora {
 
@@ -36,21 +38,21 @@ PowerSums SumPowers(const std::vector<float>& u, const std::vector<double>& v, i
     PowerSums sums = ZeroSums(m);
     const std::size_t weightedCount = sums.weighted.size();
     const std::size_t plainCount = sums.plain.size();
-    std::vector<double> power(plainCount, 1.0);
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        const double x = u[i];
-        // pow's error is below one unit in the last place, so a power that a double holds exactly
-        // comes back unchanged: x^0 = 1, x^1 = x and x^2 = x * x (exact for a single x) need no
-        // call.
-        for (std::size_t p = 1; p < plainCount; ++p) {
-            power[p] = p == 1 ? x : p == 2 ? x * x : std::pow(x, static_cast<double>(p));
-        }
-        const long double weight = v[i];
-        for (std::size_t p = 0; p < weightedCount; ++p) {
-            sums.weighted[p] = static_cast<double>(sums.weighted[p] + weight * power[p]);
-        }
-        for (std::size_t p = 0; p < plainCount; ++p) {
-            sums.plain[p] = static_cast<double>(sums.plain[p] + static_cast<long double>(power[p]));
+    constexpr std::size_t kBlock = 64;
+    std::vector<double> power(plainCount * kBlock);
+    for (std::size_t first = 0; first < u.size(); first += kBlock) {
+        const std::size_t size = std::min(kBlock, u.size() - first);
+        PowersOfSingles(std::span(u).subspan(first, size), plainCount, power);
+        for (std::size_t j = 0; j < size; ++j) {
+            const long double weight = v[first + j];
+            for (std::size_t p = 0; p < weightedCount; ++p) {
+                sums.weighted[p] =
+                    static_cast<double>(sums.weighted[p] + weight * power[p * size + j]);
+            }
+            for (std::size_t p = 0; p < plainCount; ++p) {
+                sums.plain[p] = static_cast<double>(sums.plain[p] +
+                                                    static_cast<long double>(power[p * size + j]));
+            }
         }
     }
     return sums;
