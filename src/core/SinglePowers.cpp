@@ -17,7 +17,8 @@ namespace zelmora {
 // from y, farther than pow can be off: pow returns D. Only the powers within 1/16 ULP of a
 // midpoint between two doubles are left to pow itself.
 //
-// A single x has 24 significant bits, so x^2 = x * x is exact in double. Each higher power is
+// A single x has 24 significant bits, so x^2 = x * x is exact in double (the arithmetic rounds to
+// nearest, the only mode the program uses). Each higher power is
 // carried as an unevaluated sum h + l of two doubles, x^k = (h + l) * x:
 // - h * x is taken exactly as its rounded product p plus an error e (Dekker's product: h cut into
 //   two halves of at most 26 bits by Veltkamp's split, each half times the 24-bit x exact);
