@@ -32,8 +32,9 @@ PowerSums ZeroSums(int m) {
             std::vector<double>(static_cast<std::size_t>(2 * m - 1), 0.0)};
 }
 
-// One pass over the points: each point's powers are taken once and added to every sum, rounded as
-// the checked sums round them, but without a check on the way.
+// One pass over the points: the powers of a block of points are taken together (a table small
+// enough for the first-level cache), then added point by point to every sum, rounded as the
+// checked sums round them, but without a check on the way.
 PowerSums SumPowers(const std::vector<float>& u, const std::vector<double>& v, int m) {
     PowerSums sums = ZeroSums(m);
     const std::size_t weightedCount = sums.weighted.size();

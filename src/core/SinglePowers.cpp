@@ -53,8 +53,8 @@ int ExponentOf(double x) {
 
 // True when every power x^3 .. x^highest lies within [2^kLowestExponent, 2^kHighestExponent]:
 // |x|^k lies in [2^(k e), 2^(k (e + 1))) for x's exponent e.
-bool PowersInRange(double x, int highest) {
-    const int e = ExponentOf(x);
+bool PowersInRange(double x, std::int64_t highest) {
+    const std::int64_t e = ExponentOf(x);
     return highest * e >= kLowestExponent && highest * (e + 1) <= kHighestExponent;
 }
 
@@ -106,7 +106,7 @@ std::size_t PowersOfRun(std::span<const float> xs, std::size_t first, std::size_
     const auto pow = [&](std::size_t k, std::size_t j) {
         return std::pow(static_cast<double>(xs[first + j]), static_cast<double>(k));
     };
-    const int highest = static_cast<int>(count) - 1;
+    const auto highest = static_cast<std::int64_t>(count) - 1;
     // An x out of range, and the places past the run's last x, step along as 1.5: its powers are
     // exact and no powers of two, so its steps stay in range and never ask for pow.
     RunOfPowers run;
