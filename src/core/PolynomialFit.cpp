@@ -106,6 +106,19 @@ std::vector<float> FittedValuesUnchecked(const std::vector<double>& coefficients
     return s;
 }
 
+// The sum of the squared residuals with the roundings of FitError's checked loop but without its
+// checks. It is not finite exactly when a step of that loop faults: a fitted value marked NaN, a
+// residual beyond the single range and a sum beyond it leave an infinity or NaN that every later
+// sum keeps. d * d is pow(d, 2) exactly: the square of a single is exact in extended precision.
+float SquaredResidualsUnchecked(const std::vector<float>& fitted, const std::vector<float>& fitY) {
+    float e = 0;
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+        const auto d = static_cast<float>(static_cast<long double>(fitted[i]) - fitY[i]);
+        e = static_cast<float>(e + static_cast<long double>(d) * d);
+    }
+    return e;
+}
+
 template <typename T> bool AllFinite(const std::vector<T>& values) {
     return std::all_of(values.begin(), values.end(), [](T value) { return std::isfinite(value); });
 }
@@ -213,16 +226,18 @@ double FitError(const std::vector<double>& coefficients, const std::vector<float
                 const std::vector<float>& fitY, bool xLog, bool yLog) {
     const std::size_t n = fitX.size();
     const std::vector<float> fitted = FittedValuesUnchecked(coefficients, fitX, xLog, yLog);
-    float e = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        // Where the unchecked value is not finite, the checked evaluation raises its fault, in
-        // point order with the faults of the residuals.
-        const float f = std::isfinite(fitted[i])
-                            ? fitted[i]
-                            : EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog);
-        const float d = NarrowToSingle(static_cast<long double>(f) - fitY[i]);
-        // d * d is pow(d, 2) exactly: the square of a single is exact in extended precision.
-        e = NarrowToSingle(e + static_cast<long double>(d) * d);
+    float e = SquaredResidualsUnchecked(fitted, fitY);
+    if (!std::isfinite(e)) {
+        e = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Where the unchecked value is not finite, the checked evaluation raises its fault,
+            // in point order with the faults of the residuals.
+            const float f = std::isfinite(fitted[i])
+                                ? fitted[i]
+                                : EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog);
+            const float d = NarrowToSingle(static_cast<long double>(f) - fitY[i]);
+            e = NarrowToSingle(e + static_cast<long double>(d) * d);
+        }
     }
     return CheckedPow(NarrowToDouble(CheckedDivide(e, static_cast<long double>(n))), 0.5);
 }
