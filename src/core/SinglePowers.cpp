@@ -67,7 +67,7 @@ struct RunOfPowers {
     // The current power of each x as h + l, h the double nearest to it.
     std::array<double, kRun> h;
     std::array<double, kRun> l;
-    // Positive exactly when h is pow's result: h is no power of two and |l| < 0.4375 ULP(h).
+    // Positive when h is proven to be pow's result: h is no power of two and |l| < 0.4375 ULP(h).
     std::array<double, kRun> slack;
 
     // x^k -> x^(k+1) for every x of the run.
@@ -107,44 +107,49 @@ std::size_t PowersOfRun(std::span<const float> xs, std::size_t first, std::size_
         return std::pow(static_cast<double>(xs[first + j]), static_cast<double>(k));
     };
     const auto highest = static_cast<std::int64_t>(count) - 1;
-    // An x out of range, and the places past the run's last x, step along as 1.5: its powers are
-    // exact and no powers of two, so its steps stay in range and never ask for pow.
+    // The xs in range are packed into the run's first places (place[i] is the j of place i); the
+    // places after them hold 1.5 to keep the steps on ordinary numbers, and are never read.
     RunOfPowers run;
+    std::array<std::size_t, kRun> place;
+    std::size_t places = 0;
     std::array<std::size_t, kRun> outOfRange;
     std::size_t outOfRangeCount = 0;
-    for (std::size_t j = 0; j < kRun; ++j) {
-        run.x[j] = 1.5;
-        if (j < size) {
-            const double x = xs[first + j];
-            // x^0 = 1 for every x, NaN included; x^1 and x^2 are exact, and pow's error is
-            // below one ULP.
-            for (std::size_t k = 0; k < count && k < 3; ++k) {
-                power(k, j) = k == 0 ? 1.0 : k == 1 ? x : x * x;
-            }
-            if (PowersInRange(x, highest)) {
-                run.x[j] = x;
-            } else {
-                outOfRange[outOfRangeCount++] = j;
-            }
+    for (std::size_t j = 0; j < size; ++j) {
+        const double x = xs[first + j];
+        // x^0 = 1 for every x, NaN included; x^1 and x^2 are exact, and pow's error is below one
+        // ULP.
+        for (std::size_t k = 0; k < count && k < 3; ++k) {
+            power(k, j) = k == 0 ? 1.0 : k == 1 ? x : x * x;
         }
-        run.h[j] = run.x[j] * run.x[j];
-        run.l[j] = 0.0;
+        if (PowersInRange(x, highest)) {
+            run.x[places] = x;
+            place[places++] = j;
+        } else {
+            outOfRange[outOfRangeCount++] = j;
+        }
     }
     if (count <= 3) {
         return 0;
     }
+    for (std::size_t i = places; i < kRun; ++i) {
+        run.x[i] = 1.5;
+    }
+    for (std::size_t i = 0; i < kRun; ++i) {
+        run.h[i] = run.x[i] * run.x[i];
+        run.l[i] = 0.0;
+    }
 
-    std::size_t calls = outOfRangeCount * (count - 3);
+    std::size_t calls = 0;
     std::array<std::size_t, kRun> unsettled;
     for (std::size_t k = 3; k < count; ++k) {
         run.Step();
         // The places left to pow are gathered without a branch, which would be mispredicted
         // for every eighth power or so.
         std::size_t unsettledCount = 0;
-        for (std::size_t j = 0; j < size; ++j) {
-            power(k, j) = run.h[j];
-            unsettled[unsettledCount] = j;
-            unsettledCount += run.slack[j] > 0 ? 0u : 1u;
+        for (std::size_t i = 0; i < places; ++i) {
+            power(k, place[i]) = run.h[i];
+            unsettled[unsettledCount] = place[i];
+            unsettledCount += run.slack[i] > 0 ? 0u : 1u;
         }
         for (std::size_t u = 0; u < unsettledCount; ++u) {
             power(k, unsettled[u]) = pow(k, unsettled[u]);
@@ -156,7 +161,7 @@ std::size_t PowersOfRun(std::span<const float> xs, std::size_t first, std::size_
             power(k, outOfRange[u]) = pow(k, outOfRange[u]);
         }
     }
-    return calls;
+    return calls + outOfRangeCount * (count - 3);
 }
 
 } // namespace
