@@ -64,7 +64,7 @@ void BM_FitDegree6_10000Points(benchmark::State& state) {
 }
 
 // The fit's powers alone: u^0 .. u^12 of every point, as the sums of degree 6 take them, with the
-// share of the powers that still come from pow.
+// share of the powers above u^2 that still come from pow.
 void BM_PowersOfSingles_10000Points(benchmark::State& state) {
     std::vector<float> x;
     std::vector<float> y;
