@@ -7,6 +7,7 @@
 #include "PointTable.h"
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
+#include "core/SinglePowers.h"
 #include "platform/TStringGrid.h"
 #include "support/WindowDriver.h"
 
@@ -62,6 +63,22 @@ void BM_FitDegree6_10000Points(benchmark::State& state) {
     }
 }
 
+// The fit's powers alone: u^0 .. u^12 of every point, as the sums of degree 6 take them, with the
+// share of the powers above u^2 that still come from pow.
+void BM_PowersOfSingles_10000Points(benchmark::State& state) {
+    std::vector<float> x;
+    std::vector<float> y;
+    MakePoints(x, y);
+    constexpr std::size_t kCount = 13;
+    std::vector<double> powers(kCount * x.size());
+    std::size_t calls = 0;
+    for (auto _ : state) {
+        calls = zelmora::PowersOfSingles(x, kCount, powers);
+        benchmark::DoNotOptimize(powers.data());
+    }
+    state.counters["pow share"] = double(calls) / double((kCount - 3) * x.size());
+}
+
 // The whole handler: reading 10 000 table rows, the fit, the memo and the clipboard row.
 void BM_FitButton_10000Rows(benchmark::State& state) {
     TDiagramForm window;
@@ -111,6 +128,7 @@ void BM_ViewRepaintWithOverlay_10000Points(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_FitDegree6_10000Points)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowersOfSingles_10000Points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitButton_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFitPoints_10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFitPoints_10000CommaRows)->Unit(benchmark::kMillisecond);

@@ -2,12 +2,14 @@
 
 #include "core/CheckedMath.h"
 #include "core/NumberText.h"
+#include "core/SinglePowers.h"
 #include "core/TMatrixClass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 
 namespace zelmora {
 
@@ -30,27 +32,28 @@ PowerSums ZeroSums(int m) {
             std::vector<double>(static_cast<std::size_t>(2 * m - 1), 0.0)};
 }
 
-// One pass over the points: each point's powers are taken once and added to every sum, rounded as
-// the checked sums round them, but without a check on the way.
+// One pass over the points: the powers of a block of points are taken together (a table small
+// enough for the first-level cache), then added point by point to every sum, rounded as the
+// checked sums round them, but without a check on the way.
 PowerSums SumPowers(const std::vector<float>& u, const std::vector<double>& v, int m) {
     PowerSums sums = ZeroSums(m);
     const std::size_t weightedCount = sums.weighted.size();
     const std::size_t plainCount = sums.plain.size();
-    std::vector<double> power(plainCount, 1.0);
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        const double x = u[i];
-        // pow's error is below one unit in the last place, so a power that a double holds exactly
-        // comes back unchanged: x^0 = 1, x^1 = x and x^2 = x * x (exact for a single x) need no
-        // call.
-        for (std::size_t p = 1; p < plainCount; ++p) {
-            power[p] = p == 1 ? x : p == 2 ? x * x : std::pow(x, static_cast<double>(p));
-        }
-        const long double weight = v[i];
-        for (std::size_t p = 0; p < weightedCount; ++p) {
-            sums.weighted[p] = static_cast<double>(sums.weighted[p] + weight * power[p]);
-        }
-        for (std::size_t p = 0; p < plainCount; ++p) {
-            sums.plain[p] = static_cast<double>(sums.plain[p] + static_cast<long double>(power[p]));
+    constexpr std::size_t kBlock = 64;
+    std::vector<double> power(plainCount * kBlock);
+    for (std::size_t first = 0; first < u.size(); first += kBlock) {
+        const std::size_t size = std::min(kBlock, u.size() - first);
+        PowersOfSingles(std::span(u).subspan(first, size), plainCount, power);
+        for (std::size_t j = 0; j < size; ++j) {
+            const long double weight = v[first + j];
+            for (std::size_t p = 0; p < weightedCount; ++p) {
+                sums.weighted[p] =
+                    static_cast<double>(sums.weighted[p] + weight * power[p * size + j]);
+            }
+            for (std::size_t p = 0; p < plainCount; ++p) {
+                sums.plain[p] = static_cast<double>(sums.plain[p] +
+                                                    static_cast<long double>(power[p * size + j]));
+            }
         }
     }
     return sums;
@@ -101,6 +104,19 @@ std::vector<float> FittedValuesUnchecked(const std::vector<double>& coefficients
         }
     }
     return s;
+}
+
+// The sum of the squared residuals with the roundings of FitError's checked loop but without its
+// checks. It is not finite exactly when a step of that loop faults: a fitted value marked NaN, a
+// residual beyond the single range and a sum beyond it leave an infinity or NaN that every later
+// sum keeps. d * d is pow(d, 2) exactly: the square of a single is exact in extended precision.
+float SquaredResidualsUnchecked(const std::vector<float>& fitted, const std::vector<float>& fitY) {
+    float e = 0;
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+        const auto d = static_cast<float>(static_cast<long double>(fitted[i]) - fitY[i]);
+        e = static_cast<float>(e + static_cast<long double>(d) * d);
+    }
+    return e;
 }
 
 template <typename T> bool AllFinite(const std::vector<T>& values) {
@@ -210,16 +226,18 @@ double FitError(const std::vector<double>& coefficients, const std::vector<float
                 const std::vector<float>& fitY, bool xLog, bool yLog) {
     const std::size_t n = fitX.size();
     const std::vector<float> fitted = FittedValuesUnchecked(coefficients, fitX, xLog, yLog);
-    float e = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        // Where the unchecked value is not finite, the checked evaluation raises its fault, in
-        // point order with the faults of the residuals.
-        const float f = std::isfinite(fitted[i])
-                            ? fitted[i]
-                            : EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog);
-        const float d = NarrowToSingle(static_cast<long double>(f) - fitY[i]);
-        // d * d is pow(d, 2) exactly: the square of a single is exact in extended precision.
-        e = NarrowToSingle(e + static_cast<long double>(d) * d);
+    float e = SquaredResidualsUnchecked(fitted, fitY);
+    if (!std::isfinite(e)) {
+        e = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Where the unchecked value is not finite, the checked evaluation raises its fault,
+            // in point order with the faults of the residuals.
+            const float f = std::isfinite(fitted[i])
+                                ? fitted[i]
+                                : EvaluateFittedFunction(coefficients, fitX[i], xLog, yLog);
+            const float d = NarrowToSingle(static_cast<long double>(f) - fitY[i]);
+            e = NarrowToSingle(e + static_cast<long double>(d) * d);
+        }
     }
     return CheckedPow(NarrowToDouble(CheckedDivide(e, static_cast<long double>(n))), 0.5);
 }

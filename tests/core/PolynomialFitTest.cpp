@@ -357,7 +357,8 @@ std::string Describe(const FitCase& c) {
 
 // Random fits of every degree over data that ranges from tame to hostile: clustered abscissae
 // that make the normal matrix ill-conditioned or exactly singular, magnitudes whose twelfth power
-// leaves the double range, values without a logarithm, and now and then an infinity or NaN.
+// leaves the double range, short binary fractions whose powers are exact or powers of two, values
+// without a logarithm, and now and then an infinity or NaN.
 class RandomFits {
 public:
     FitCase Next() {
@@ -368,7 +369,7 @@ public:
         c.yLog = Chance(0.3);
         const int m = c.degree + 1;
         const int n = Chance(0.05) ? Uniform(m, 400) : Uniform(m, 4 * m);
-        const int xKind = Uniform(0, 4);
+        const int xKind = Uniform(0, 5);
         const int yKind = Uniform(0, 3);
         const float centre = Magnitude(0, 6) * Sign(0.2);
         const float spread = centre * Magnitude(-7, -2);
@@ -390,6 +391,9 @@ public:
                 break;
             case 3: // fewer distinct abscissae than coefficients
                 x = distinct[static_cast<std::size_t>(Uniform(0, Uniform(0, 2)))];
+                break;
+            case 4: // short binary fractions: exact powers, many of them powers of two
+                x = std::ldexp(static_cast<float>(Uniform(-64, 64)), -Uniform(0, 4));
                 break;
             default: // positive, for the logarithmic axes
                 x = Magnitude(-5, 5);
