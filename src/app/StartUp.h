@@ -9,8 +9,8 @@ class TDiagramForm;
 
 // Settings shared by every window, made once before the first one opens: broken pipes as write
 // errors rather than the end of the program, the program's name (the title of error boxes that
-// have no window) and the name of its desktop entry, the stand-ins for the design font, and the
-// Hungarian texts of the standard dialogs.
+// have no window) and the name of its desktop entry, and the Hungarian texts of the standard
+// dialogs.
 void SetUpApplication();
 
 // Creates and shows the main window, and gives the program its icon, which every window of it
