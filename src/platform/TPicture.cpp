@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,8 +41,12 @@ bool IsJpegSuffix(const QString& suffix) {
         QStringLiteral("%1 nem tölthető be: %2.").arg(picture, reason).toStdString());
 }
 
+QString FilePicture(const QString& fileName) {
+    return QStringLiteral("A(z) „%1” kép").arg(fileName);
+}
+
 [[noreturn]] void Refuse(const QString& fileName, const QString& reason) {
-    RefusePicture(QStringLiteral("A(z) „%1” kép").arg(fileName), reason);
+    RefusePicture(FilePicture(fileName), reason);
 }
 
 QString PastedPicture() {
@@ -85,18 +90,26 @@ std::FILE* OpenForReading(const QString& fileName) {
 
 // Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
 // memory is taken.
-template <typename Decoder> PixelStore Decoded(const QString& fileName) {
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    Decoder decoder(file.get());
+// `picture` names the picture in the message of a refusal.
+template <typename Decoder> PixelStore Decoded(std::FILE* file, const QString& picture) {
+    Decoder decoder(file);
     if (!decoder.ReadHeader()) {
-        Refuse(fileName, decoder.Failure());
+        RefusePicture(picture, decoder.Failure());
     }
-    RefuseIfTooLarge(fileName, decoder.Width(), decoder.Height());
+    if (const QString problem = SizeProblem(decoder.Width(), decoder.Height());
+        !problem.isEmpty()) {
+        RefusePicture(picture, problem);
+    }
     PixelStore pixels{decoder.Decode()};
     if (pixels.Empty()) {
-        Refuse(fileName, decoder.Failure());
+        RefusePicture(picture, decoder.Failure());
     }
     return pixels;
+}
+
+template <typename Decoder> PixelStore DecodedFile(const QString& fileName) {
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
+    return Decoded<Decoder>(file.get(), FilePicture(fileName));
 }
 
 QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
@@ -136,13 +149,31 @@ PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
     return pixels;
 }
 
-// The clipboard's picture decoded; a null image when it holds none. The size rule is applied before
-// decoding where the format tells the size in its header, and to the decoded picture in any case.
-QImage PastedImage(const QMimeData& data) {
+// A BMP file's bytes offered by another program, read by our own reader as a BMP file is.
+PixelStore PastedBmp(QByteArray& bytes) {
+    const std::unique_ptr<std::FILE, FileCloser> file(
+        fmemopen(bytes.data(), static_cast<std::size_t>(bytes.size()), "rb"));
+    if (file == nullptr) {
+        RefusePicture(PastedPicture(), QStringLiteral("a kép üres"));
+    }
+    return Decoded<BmpDecoder>(file.get(), PastedPicture());
+}
+
+// The clipboard's picture decoded and stored; nothing when it holds none. The size rule is applied
+// before decoding where the format tells the size in its header, and to the decoded picture in any
+// case.
+std::optional<PixelStore> PastedPixels(const QMimeData& data) {
     const auto refuseIfTooLarge = [](QSize size) {
         if (const QString problem = SizeProblem(size.width(), size.height()); !problem.isEmpty()) {
             RefusePicture(PastedPicture(), problem);
         }
+    };
+    const auto stored = [](QImage image) {
+        PixelStore pixels(std::move(image));
+        if (pixels.Empty()) {
+            RefusePicture(PastedPicture(), PixelStore::NoMemoryReason());
+        }
+        return pixels;
     };
     // An encoded picture, as other programs offer one (a screenshot tool: PNG).
     for (const QString& type : data.formats()) {
@@ -151,6 +182,9 @@ QImage PastedImage(const QMimeData& data) {
             continue;
         }
         QByteArray bytes = data.data(type);
+        if (formats.first() == "bmp") {
+            return PastedBmp(bytes);
+        }
         QBuffer buffer(&bytes);
         QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
         QImageReader reader(&buffer, formats.first());
@@ -163,15 +197,15 @@ QImage PastedImage(const QMimeData& data) {
                           ReaderProblem(reader, QString::fromLatin1(formats.first())));
         }
         refuseIfTooLarge(image.size());
-        return image;
+        return stored(std::move(image));
     }
     // A picture this program's own process put there, already decoded.
     if (data.hasImage()) {
         QImage image = qvariant_cast<QImage>(data.imageData());
         refuseIfTooLarge(image.size());
-        return image;
+        return stored(std::move(image));
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -201,9 +235,9 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
     if (jpeg) {
-        pixels_ = Decoded<JpegDecoder>(fileName);
+        pixels_ = DecodedFile<JpegDecoder>(fileName);
     } else if (suffix == QLatin1String("bmp")) {
-        pixels_ = Decoded<BmpDecoder>(fileName);
+        pixels_ = DecodedFile<BmpDecoder>(fileName);
     } else {
         pixels_ = LoadWithQt(fileName, suffix);
     }
@@ -212,15 +246,11 @@ void TPicture::LoadFromFile(const QString& fileName) {
 bool TPicture::LoadFromClipboard() {
     const BusyCursor busy;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    QImage image = data != nullptr ? PastedImage(*data) : QImage();
-    if (image.isNull()) {
+    std::optional<PixelStore> pixels = data != nullptr ? PastedPixels(*data) : std::nullopt;
+    if (!pixels) {
         return false;
     }
-    PixelStore pixels(std::move(image));
-    if (pixels.Empty()) {
-        RefusePicture(PastedPicture(), PixelStore::NoMemoryReason());
-    }
-    pixels_ = std::move(pixels);
+    pixels_ = std::move(*pixels);
     return true;
 }
 

@@ -188,6 +188,89 @@ TEST(TPicture, PastedPicturesAreKeptLikeLoadedOnes) {
     QGuiApplication::clipboard()->clear();
 }
 
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A 2 x 1 white picture of 16-bit 5-6-5 pixels: white only when the channels are scaled to 255,
+// not merely shifted.
+QByteArray White565Bmp() {
+    QByteArray bmp;
+    const auto put = [&bmp](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            bmp.append(char(value >> (8 * i) & 0xFF));
+        }
+    };
+    bmp.append("BM");
+    put(14 + 40 + 12 + 4, 4); // file size
+    put(0, 4);
+    put(14 + 40 + 12, 4); // pixel data offset
+    for (const quint32 field : {40u, 2u, 1u}) {
+        put(field, 4); // header size, width, height
+    }
+    put(1, 2);  // planes
+    put(16, 2); // bits
+    put(3, 4);  // BI_BITFIELDS
+    put(4, 4);  // pixel data size
+    for (int i = 0; i < 4; ++i) {
+        put(0, 4); // resolution, colours
+    }
+    for (const quint32 mask : {0xF800u, 0x07E0u, 0x001Fu}) {
+        put(mask, 4);
+    }
+    put(0xFFFF, 2);
+    put(0xFFFF, 2);
+    return bmp;
+}
+
+// A BMP another program offers is read by our own reader, exactly as the same file would be:
+// the same pixels, and damage refused for the same reason (a truncated RLE picture never shows
+// whatever memory held before).
+TEST(TPicture, APastedBmpIsReadAsTheSameFileIs) {
+    QTemporaryDir dir;
+    const QString white = dir.filePath(QStringLiteral("white.bmp"));
+    {
+        QFile file(white);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(White565Bmp());
+    }
+    for (const QString& path : {white, Fixture(QStringLiteral("truncated-rle8.bmp")),
+                                Fixture(QStringLiteral("palette4.bmp"))}) {
+        SCOPED_TRACE(path.toStdString());
+        TPicture loaded;
+        std::string fileRefusal;
+        try {
+            loaded.LoadFromFile(path);
+        } catch (const zelmora::Exception& refusal) {
+            fileRefusal = refusal.what();
+        }
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/bmp"), FileBytes(path));
+        QGuiApplication::clipboard()->setMimeData(data);
+        TPicture pasted;
+        if (fileRefusal.empty()) {
+            ASSERT_TRUE(pasted.LoadFromClipboard());
+            const QRect all(0, 0, loaded.Width(), loaded.Height());
+            EXPECT_EQ(pasted.ReadRgb(all), loaded.ReadRgb(all));
+            EXPECT_EQ(pasted.HeldBytes(), loaded.HeldBytes());
+        } else {
+            const std::string file = "A(z) „" + path.toStdString() + "” kép";
+            ASSERT_EQ(fileRefusal.rfind(file, 0), 0u);
+            try {
+                pasted.LoadFromClipboard();
+                ADD_FAILURE() << "the damaged picture was pasted";
+            } catch (const zelmora::Exception& refusal) {
+                EXPECT_EQ(refusal.what(), "A vágólapon lévő kép" + fileRefusal.substr(file.size()));
+            }
+        }
+    }
+    TPicture white565;
+    white565.LoadFromFile(white);
+    EXPECT_EQ(PixelAt(white565, 1, 0), qRgb(255, 255, 255));
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST(TPicture, ExtensionIsMatchedWithoutRegardToCase) {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("CHART.JPG"));
