@@ -64,9 +64,11 @@ float FractionalPositionToValue(const Axis& axis, long double position) {
     return OffsetToValue(axis, position - axis.minPixel);
 }
 
-// The position truncated toward zero; nullopt for a value <= 0 on a logarithmic axis and for a
-// position outside the 32-bit range. Throws the floating-point faults.
-std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value) {
+// The position rounded by `whole` (truncation toward zero or rounding to nearest); nullopt for a
+// value <= 0 on a logarithmic axis and for a position outside the 32-bit range. Throws the
+// floating-point faults.
+std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value,
+                                            long double (*whole)(long double)) {
     const long double pixelSpan = PixelDifference(axis.maxPixel, axis.minPixel);
     long double position = 0;
     if (axis.logarithmic) {
@@ -82,12 +84,33 @@ std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value) {
         const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
         position = CheckedDivide(pixelSpan * valueOffset, valueSpan) + axis.minPixel;
     }
-    const long double truncated = std::trunc(position);
-    if (!(truncated >= std::numeric_limits<std::int32_t>::min() &&
-          truncated <= std::numeric_limits<std::int32_t>::max())) {
+    const long double rounded = whole(position);
+    if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+          rounded <= std::numeric_limits<std::int32_t>::max())) {
         return std::nullopt;
     }
-    return static_cast<std::int32_t>(truncated);
+    return static_cast<std::int32_t>(rounded);
+}
+
+bool PointToPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
+                  std::int32_t& column, std::int32_t& row, long double (*whole)(long double)) {
+    try {
+        const std::optional<std::int32_t> c =
+            ValueToPosition(XAxis(calibration, kinds.xAxisLog), x, whole);
+        if (!c) {
+            return false;
+        }
+        column = *c;
+        const std::optional<std::int32_t> r =
+            ValueToPosition(YAxis(calibration, kinds.yAxisLog), y, whole);
+        if (!r) {
+            return false;
+        }
+        row = *r;
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -131,23 +154,14 @@ bool FractionalPixelToValue(const Calibration& calibration, AxisKinds kinds, lon
 
 bool ValueToPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
                   std::int32_t& column, std::int32_t& row) {
-    try {
-        const std::optional<std::int32_t> c =
-            ValueToPosition(XAxis(calibration, kinds.xAxisLog), x);
-        if (!c) {
-            return false;
-        }
-        column = *c;
-        const std::optional<std::int32_t> r =
-            ValueToPosition(YAxis(calibration, kinds.yAxisLog), y);
-        if (!r) {
-            return false;
-        }
-        row = *r;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return PointToPixel(calibration, kinds, x, y, column, row,
+                        [](long double position) { return std::trunc(position); });
+}
+
+bool ValueToNearestPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
+                         std::int32_t& column, std::int32_t& row) {
+    return PointToPixel(calibration, kinds, x, y, column, row,
+                        [](long double position) { return std::round(position); });
 }
 
 float ColumnToValue(const Calibration& calibration, bool xAxisLog, std::int32_t column) {

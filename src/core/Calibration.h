@@ -58,6 +58,12 @@ bool FractionalPixelToValue(const Calibration& calibration, AxisKinds kinds, lon
 bool ValueToPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
                   std::int32_t& column, std::int32_t& row);
 
+// ValueToPixel rounding to the nearest position instead: where a point is marked on the picture.
+// A point read off a pixel and written with five significant digits comes back within a hair of
+// that pixel, on either side of it, so truncation would put many marks one pixel left or above.
+bool ValueToNearestPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
+                         std::int32_t& column, std::int32_t& row);
+
 // The x half of PixelToValue on its own; throws the floating-point faults instead of answering.
 float ColumnToValue(const Calibration& calibration, bool xAxisLog, std::int32_t column);
 

@@ -49,7 +49,8 @@ void PointMarks::Place(Row& row) const {
         return;
     }
     MarkPixel pixel;
-    if (ValueToPixel(*calibration_, kinds_, row.point->x, row.point->y, pixel.column, pixel.row)) {
+    if (ValueToNearestPixel(*calibration_, kinds_, row.point->x, row.point->y, pixel.column,
+                            pixel.row)) {
         row.pixel = pixel;
     }
 }

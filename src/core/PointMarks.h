@@ -19,10 +19,10 @@ struct MarkPixel {
 };
 
 // Where the point table's rows are marked on the picture. A row has a mark when its texts read as
-// the fit reads them (a row the fit would skip or reject has none) and ValueToPixel places its
-// point under a usable calibration. A row's texts are read once, when they change; the pixels are
-// kept for the calibration last given and computed again, from the points already read, only when
-// it changes. So the change of one row costs the same in a table of any length.
+// the fit reads them (a row the fit would skip or reject has none) and ValueToNearestPixel places
+// its point under a usable calibration. A row's texts are read once, when they change; the pixels
+// are kept for the calibration last given and computed again, from the points already read, only
+// when it changes. So the change of one row costs the same in a table of any length.
 class PointMarks {
 public:
     // The table has rowCount rows, the header row 0 among them: the rows at or past it are gone.

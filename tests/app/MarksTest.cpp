@@ -8,6 +8,7 @@
 #include "support/WorkedExampleSheet.h"
 #include "ui_Diagram.h"
 
+#include "core/Calibration.h"
 #include "core/NumberText.h"
 #include "platform/TClipboard.h"
 #include "platform/TScrollView.h"
@@ -155,6 +156,17 @@ TEST_F(MarksTest, AClickIsMarkedAtItsPixelAndTheMarkFollowsEveryChangeOfTheTable
     EXPECT_TRUE(ShowsMark(view, Pixel(1, 8), Mark));
 }
 
+// A click between the scale's whole values writes a point that reads back a hair beside the pixel
+// clicked; the mark is still drawn on that pixel, not on its neighbour.
+TEST_F(MarksTest, AClickBetweenWholeValuesIsMarkedAtTheClickedPixel) {
+    ClickView(121, 150);
+    ASSERT_EQ(Cell(0, 1), "2.1");
+    ASSERT_EQ(Cell(1, 1), "5");
+    const QImage view = View();
+    EXPECT_TRUE(ShowsMark(view, QPoint(121, 150), Mark));
+    EXPECT_FALSE(ShowsMark(view, QPoint(120, 150), Mark));
+}
+
 // Rows the fit would skip or reject have no mark, and neither has a point the calibration
 // cannot place; the other rows keep theirs.
 TEST_F(MarksTest, OnlyRowsThatReadAsPointsAreMarked) {
@@ -279,7 +291,8 @@ TEST_F(MarksTest, ACurveTraceMarksEveryPointItAdds) {
         const float y = static_cast<float>(zelmora::ParseNumber(Cell(1, r).toStdString()));
         std::int32_t column = 0;
         std::int32_t row = 0;
-        ASSERT_TRUE(window->ValueToPixel(x, y, column, row));
+        ASSERT_TRUE(zelmora::ValueToNearestPixel(window->CalibrationRecord(), {false, false}, x, y,
+                                                 column, row));
         EXPECT_TRUE(ShowsMark(view, {column, row}, Mark));
     }
 }

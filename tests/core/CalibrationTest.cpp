@@ -196,5 +196,27 @@ TEST(ValueToPixel, TruncatesTowardZero) {
     }
 }
 
+// The same rows placed at the nearest pixel, where the rounding tells: half a pixel away from zero,
+// and the 32-bit range checked on the rounded position.
+TEST(ValueToNearestPixel, RoundsToTheNearestPixel) {
+    const ValueRow rows[] = {
+        {"log x, 20 at 65.05", logX, xLog, 20, 0, true, 65, 0},
+        {"log x, 5 at 34.95", logX, xLog, 5, 0, true, 35, 0},
+        {"-0.7 gives -1", identity, {}, -0.7f, -1.7f, true, -1, -2},
+        {"halves away from zero", identity, {}, 2.5f, -2.5f, true, 3, -3},
+        {"log x, 0", logX, xLog, 0, 0, false, -99, -99},
+        {"column beyond 32 bits", identity, {}, 1e30f, 0, false, -99, -99},
+    };
+    for (const ValueRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::int32_t column = -99;
+        std::int32_t pixelRow = -99;
+        EXPECT_EQ(ValueToNearestPixel(row.calibration, row.kinds, row.x, row.y, column, pixelRow),
+                  row.ok);
+        EXPECT_EQ(column, row.column);
+        EXPECT_EQ(pixelRow, row.row);
+    }
+}
+
 } // namespace
 } // namespace zelmora

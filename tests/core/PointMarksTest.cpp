@@ -1,5 +1,7 @@
 #include "core/PointMarks.h"
 
+#include "core/NumberText.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -31,7 +33,7 @@ std::optional<std::pair<int, int>> At(const PointMarks& marks, int row) {
     return std::make_pair(pixel->column, pixel->row);
 }
 
-// A row is marked exactly when the fit would take its point and ValueToPixel can place it.
+// A row is marked exactly when the fit would take its point and ValueToNearestPixel can place it.
 TEST(PointMarks, ARowIsMarkedWhenItsTextsReadAsTheFitReadsThem) {
     const struct {
         const char* name;
@@ -43,7 +45,7 @@ TEST(PointMarks, ARowIsMarkedWhenItsTextsReadAsTheFitReadsThem) {
         {"plain numbers", "3", "4", false, std::make_pair(130, 160)},
         {"a decimal comma", "2,5", "0,5", false, std::make_pair(125, 195)},
         {"a number before other text", "12abc", "1e1", false, std::make_pair(220, 100)},
-        {"between pixels, truncated toward zero", "0,05", "0,15", false, std::make_pair(100, 198)},
+        {"between pixels, at the nearest", "0,05", "0,16", false, std::make_pair(101, 198)},
         {"an empty x, which the fit skips", "", "4", false, std::nullopt},
         {"an empty y", "3", "", false, std::nullopt},
         {"a blank, which the fit rejects", " ", "4", false, std::nullopt},
@@ -63,6 +65,63 @@ TEST(PointMarks, ARowIsMarkedWhenItsTextsReadAsTheFitReadsThem) {
         marks.SetRow(2, row.x, row.y);
         EXPECT_EQ(At(marks, 2), row.at);
         EXPECT_EQ(At(marks, 1), std::nullopt);
+    }
+}
+
+// A click writes its point with five significant digits, which read back lie a hair to either side
+// of the pixel clicked; its mark is drawn on that pixel, whatever the calibration.
+TEST(PointMarks, AClickedPointIsMarkedOnThePixelClicked) {
+    Calibration large;
+    large.xMinPixel = 40;
+    large.xMaxPixel = 960;
+    large.yMinPixel = 660;
+    large.yMaxPixel = 30;
+    large.xMinValue = 0;
+    large.xMaxValue = 250;
+    large.yMinValue = 0;
+    large.yMaxValue = 1000;
+    Calibration logLog = large;
+    logLog.xMinValue = 1;
+    logLog.xMaxValue = 1e4f;
+    logLog.yMinValue = 0.01f;
+    logLog.yMaxValue = 100;
+    Calibration offset = large;
+    offset.xMinValue = 10.25f;
+    offset.xMaxValue = 30.5f;
+    offset.yMinValue = -27.3f;
+    offset.yMaxValue = -12.5f;
+    const struct {
+        const char* name;
+        Calibration calibration;
+        AxisKinds kinds;
+    } cases[] = {
+        {"ten by ten", TenByTen(), {false, false}},
+        {"linear", large, {false, false}},
+        {"log-log", logLog, {true, true}},
+        {"offset values", offset, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointMarks marks;
+        marks.SetCalibration(c.calibration, c.kinds);
+        marks.SetRowCount(2);
+        int placed = 0;
+        for (std::int32_t column = 0; column < 1000; column += 7) {
+            for (std::int32_t row = 0; row < 700; row += 7) {
+                float x = 0;
+                float y = 0;
+                ASSERT_TRUE(PixelToValue(c.calibration, c.kinds, column, row, x, y));
+                if (!(x > 0 && y > 0) && (c.kinds.xAxisLog || c.kinds.yAxisLog)) {
+                    continue;
+                }
+                marks.SetRow(1, FormatValue(x, ','), FormatValue(y, ','));
+                ASSERT_EQ(At(marks, 1), std::make_pair(int(column), int(row)))
+                    << column << ", " << row << ": " << FormatValue(x, ',') << "; "
+                    << FormatValue(y, ',');
+                ++placed;
+            }
+        }
+        EXPECT_GT(placed, 10000);
     }
 }
 
