@@ -36,6 +36,11 @@ PointTable::PointTable(TStringGrid& grid) : grid_(grid) {
         }
     }
     connect(&grid_, &TStringGrid::RowsChanged, this, &PointTable::GridRowsChanged);
+    // A typed text is a change like any other: undo takes it back, and it ends what could be
+    // redone, which would otherwise write over it.
+    grid_.SetOnCellTyped([this](int col, int row, const QString& text) {
+        Record([&](TableStep& step) { step.SetCells(col, row, text); });
+    });
 }
 
 PointTable::~PointTable() = default;

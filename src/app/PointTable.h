@@ -20,10 +20,10 @@ struct TablePoint {
 };
 
 // The point table. Its texts live in the grid DataGrid: row 0 is the header "x", "y", the data
-// rows follow from row 1, and a data row is free while its x text is empty. Every change the
-// program makes to the table goes through here as one undo step; typing in a cell is seen here
-// too (the cell editor has its own undo while it is open). The table counts as unsaved from any
-// change until a successful save.
+// rows follow from row 1, and a data row is free while its x text is empty. Every change to the
+// table goes through here as one undo step, a text typed into a cell too once its edit is
+// committed (the cell editor has its own undo while it is open). The table counts as unsaved from
+// any change until a successful save.
 class PointTable : public QObject {
     Q_OBJECT
 public:

@@ -4,7 +4,33 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+namespace {
+
+// The cell editor's delegate, which hands the committed text to `typed` (false: not taken) before
+// it would write it into the model itself.
+class TypedTextDelegate : public QStyledItemDelegate {
+public:
+    TypedTextDelegate(QObject* parent,
+                      std::function<bool(const QModelIndex&, const QString&)> typed)
+        : QStyledItemDelegate(parent), typed_(std::move(typed)) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        if (!typed_(index, editor->property(property.constData()).toString())) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
+private:
+    std::function<bool(const QModelIndex&, const QString&)> typed_;
+};
+
+} // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
     verticalHeader()->hide();
@@ -19,6 +45,14 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 2, parent) {
     setWordWrap(false);
     // Tab belongs to the window's tab order, not to the walk from cell to cell.
     setTabKeyNavigation(false);
+    setItemDelegate(
+        new TypedTextDelegate(this, [this](const QModelIndex& index, const QString& text) {
+            if (!onCellTyped_) {
+                return false;
+            }
+            onCellTyped_(index.column(), index.row() + 1, text);
+            return true;
+        }));
     for (int col = 0; col < columnCount(); ++col) {
         setHorizontalHeaderItem(col, new QTableWidgetItem());
     }

@@ -43,6 +43,11 @@ public:
     void CommitEdit();
     // What the Delete key does outside editing; without a handler, ClearSelectedCells.
     void SetOnDeleteKey(std::function<void()> handler) { onDeleteKey_ = std::move(handler); }
+    // What a committed cell edit does with the text typed, in Cells' numbering; without a
+    // handler, the text goes into the cell.
+    void SetOnCellTyped(std::function<void(int col, int row, const QString& text)> handler) {
+        onCellTyped_ = std::move(handler);
+    }
 
 signals:
     // Data rows firstRow..lastRow changed: a cell's text there changed (by the program or by the
@@ -60,4 +65,5 @@ private:
     QTableWidgetItem* DataItem(int col, int row) const;
 
     std::function<void()> onDeleteKey_;
+    std::function<void(int col, int row, const QString& text)> onCellTyped_;
 };

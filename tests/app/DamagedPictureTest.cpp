@@ -273,13 +273,9 @@ TEST_F(DamagedPictureTest, PastedPicturesBeyondTheSizeLimitsAreRefusedAndTheOldP
         QApplication::clipboard()->setMimeData(data);
         const bool peakKnown = ResetPeak();
         const long before = StatusKiB("VmRSS");
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
         form().LoadButton->setFocus();
         AcceptNextModal();
-        QTest::keyClick(form().LoadButton, Qt::Key_V, Qt::ControlModifier);
+        Key(form().LoadButton, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(LastModalText(), QStringLiteral("A vágólapon lévő kép nem tölthető be: %1.")
                                        .arg(QString::fromUtf8(tooLarge))
                                        .arg(c.side)

@@ -90,13 +90,6 @@ protected:
         form().DataSet->setChecked(true);
     }
     void CtrlClick(QPoint at) { ClickView(at.x(), at.y(), Qt::LeftButton, Qt::ControlModifier); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
-        QTest::keyClick(form().PaintBox1, key, modifiers);
-    }
     int Rows() { return form().DataGrid->RowCount(); }
     // The data rows as "x;y" texts.
     Texts Table() {
@@ -181,12 +174,12 @@ TEST_F(DiagramTraceTest, TheTraceFillsFreeRowsAsDataClicksWouldAndIsOneUndoStep)
     EXPECT_EQ(Table(), expected);
     EXPECT_EQ(Rows(), 1 + 3 + 48);
 
-    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Table(), before);
-    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(form().PaintBox1, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Table(), expected);
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+    Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Table().size(), 2u) << "the step before the trace was the third click";
 }
 
@@ -236,9 +229,9 @@ TEST_F(DiagramTraceTest, CtrlSpaceTracesAtTheKeyboardPointerWhileSpaceAndClicksA
     ClickView(OnTheWave.x(), OnTheWave.y()); // a plain click on the curve: one point
     ASSERT_EQ(Table().size(), 1u);
     MoveOnView(OnTheWave.x(), OnTheWave.y());
-    Key(Qt::Key_Space);
+    Key(form().PaintBox1, Qt::Key_Space);
     ASSERT_EQ(Table().size(), 2u);
-    Key(Qt::Key_Space, Qt::ControlModifier);
+    Key(form().PaintBox1, Qt::Key_Space, Qt::ControlModifier);
     const Texts table = Table();
     ASSERT_GT(table.size(), 2u);
     EXPECT_EQ(Texts(table.begin() + 2, table.end()), TracedTexts(OnTheWave));

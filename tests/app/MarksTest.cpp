@@ -88,18 +88,6 @@ protected:
     QImage View() { return Shown(form().PaintBox1); }
     // The pixel of ClickPoint(a, b).
     static QPoint Pixel(int a, int b) { return {100 + 10 * a, 200 - 10 * b}; }
-    // Shortcuts work in the active window only, and the offscreen platform leaves the window
-    // inactive when a dialog over it closes.
-    void Activate() {
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
-    }
-    void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        Activate();
-        QTest::keyClick(widget, key, modifiers);
-    }
     // Types a one-digit text into the cell as a user does: the key opens the editor, Return
     // commits it. The cell stays the current, selected one.
     void TypeIntoCell(int col, int row, Qt::Key digit) {

@@ -126,6 +126,34 @@ TEST_F(PointTableTest, TypingReplacesACellAndEscapeCancelsAnEdit) {
     EXPECT_EQ(Cell(0, 1), "3,5");
 }
 
+// A text typed into a cell is one undo step like a click, and it ends what could be redone: a
+// redo would write the point taken back over the typed text.
+TEST_F(PointTableTest, ATypedTextIsAnUndoStepAndEndsWhatCouldBeRedone) {
+    CalibrateTenByTen();
+    SetRows({{"1", "2"}, {"", ""}});
+    ClickPoint(7, 8); // into the free row 2
+    ExpectRow(2, "7", "8");
+    Key(form().LoadButton, Qt::Key_Z, Qt::ControlModifier);
+    ExpectRow(2, "", "");
+
+    TStringGrid& grid = *form().DataGrid;
+    grid.setFocus();
+    grid.setCurrentCell(1, 0);
+    QTest::keyClick(&grid, Qt::Key_9);
+    ASSERT_NE(QApplication::focusWidget(), &grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from a queued call
+    ExpectRow(2, "9", "");
+
+    Key(form().LoadButton, Qt::Key_Y, Qt::ControlModifier);
+    ExpectRow(2, "9", "");
+    Key(form().LoadButton, Qt::Key_Z, Qt::ControlModifier);
+    ExpectRow(2, "", "");
+    Key(form().LoadButton, Qt::Key_Y, Qt::ControlModifier);
+    ExpectRow(2, "9", "");
+    ExpectRow(1, "1", "2");
+}
+
 TEST_F(PointTableTest, AClickOnThePictureKeepsTheTextBeingTyped) {
     CalibrateTenByTen();
     TStringGrid& grid = *form().DataGrid;

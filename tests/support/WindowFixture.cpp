@@ -57,6 +57,18 @@ void WindowTest::MoveOnView(int x, int y) {
     driver::MoveOnView(*window, x, y);
 }
 
+void WindowTest::Activate() {
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+}
+
+void WindowTest::Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Activate();
+    QTest::keyClick(widget, key, modifiers);
+}
+
 void WindowTest::SetMarker(const char* choice, int x, int y, Qt::KeyboardModifiers modifiers) {
     driver::SetMarker(*window, choice, x, y, modifiers);
 }

@@ -31,6 +31,11 @@ protected:
     void ClickView(int x, int y, Qt::MouseButton button = Qt::LeftButton,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void MoveOnView(int x, int y);
+    // Makes the window the active one: shortcuts work in the active window only, and the
+    // offscreen platform leaves the window inactive when a dialog over it closes.
+    void Activate();
+    // A key pressed on a widget of the window, made active first.
+    void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
     void SetMarker(const char* choice, int x, int y,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
