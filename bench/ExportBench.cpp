@@ -73,19 +73,21 @@ void BM_ReadCellsWithUnitsAsAnsi(benchmark::State& state) {
     ReadCellsAsAnsi(state, TableWithUnits());
 }
 
-void BM_CopyGridBytes(benchmark::State& state) {
-    const PointTable& table = Table();
-    for (auto _ : state) {
-        const zelmora::BiffTable sheet =
-            zelmora::BiffTableOf(table.RowCount(), table.ColCount(), table.AnsiCells());
-        benchmark::DoNotOptimize(sheet.bytes.data());
-    }
-    PerRow(state);
-}
-
 zelmora::TableSheet CellsOf(const PointTable& table) {
     return zelmora::TableSheetOf(table.RowCount(), table.ColCount(), table.AnsiCells(),
                                  zelmora::BiffSheet::kMaxDataRows);
+}
+
+// The table's cells read and its worksheet written, as a copy does.
+void BM_CopyGridBytes(benchmark::State& state) {
+    const PointTable& table = Table();
+    for (auto _ : state) {
+        zelmora::BiffSheet sheet;
+        sheet.WriteTable(CellsOf(table));
+        sheet.EndSheet();
+        benchmark::DoNotOptimize(sheet.Bytes().data());
+    }
+    PerRow(state);
 }
 
 // The document's writer alone, from cells made once.

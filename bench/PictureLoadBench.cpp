@@ -3,8 +3,6 @@
 // resident memory of the real main window that loads the picture through LoadPictureFile (the path
 // the open dialog and a dropped file take), paints it on a private X server and exits, against that
 // of a bare decode in a process of its own. The pictures are generated into a temporary folder.
-//
-//   PictureLoadBench [--benchmark_filter=... ...]
 // Then the time and peak of the window that is handed a scan bomb: a small progressive JPEG whose
 // 694 legal scans each visit all of its 16384 x 16384 pixels; and the peak of the window into which
 // a 16384 x 16384 RGB picture is pasted from another program's clipboard (as PNG).
@@ -20,7 +18,9 @@
 #include "support/ChildRun.h"
 #include "support/LibjpegRgb.h"
 #include "support/PrivateDisplay.h"
+#include "support/ProcessStatus.h"
 #include "support/RealWindow.h"
+#include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
@@ -83,9 +83,11 @@ double ElapsedMs(long long since) {
     return double(MonotonicNs() - since) / 1e6;
 }
 
-// The bare decode of a chart file: libjpeg's RGB decode of a JPEG, the rows of a BMP.
-Pixels BareDecode(ChartFormat format, const char* path) {
-    return format == ChartFormat::Bmp24 ? BareBmpDecode(path) : LibjpegRgb(path).rgb;
+// The bare decode of a chart file, by its extension: the rows of a BMP, libjpeg's RGB decode of a
+// JPEG.
+Pixels BareDecode(const std::string& path) {
+    const bool bmp = path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
+    return bmp ? BareBmpDecode(path.c_str()) : LibjpegRgb(path.c_str()).rgb;
 }
 
 // Each iteration times both loads, in an order drawn at random, so that neither always runs on a
@@ -105,7 +107,7 @@ void LoadTimeAgainstBareDecode(benchmark::State& state, ChartFormat format) {
         };
         const auto timeBare = [&] {
             const long long start = MonotonicNs();
-            const Pixels pixels = BareDecode(format, path.c_str());
+            const Pixels pixels = BareDecode(path);
             bare.push_back(ElapsedMs(start));
             benchmark::DoNotOptimize(pixels.get());
         };
@@ -248,10 +250,6 @@ void BM_PeakRssOfPaste16384(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakRssOfPaste16384)->Iterations(1)->Unit(benchmark::kSecond);
 
-bool IsJpeg(const std::string& path) {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-}
-
 // Child: the real main window, shown and painted; the picture (if any) loaded through the drop
 // path or the open dialog and painted on the server. Prints the peak resident KiB, or -1 if the
 // picture did not load.
@@ -262,7 +260,7 @@ int WindowChild(int argc, char** argv, const std::string& mode) {
     if (mode != "--idle-window") {
         const QString path = QString::fromLocal8Bit(argv[2]);
         if (mode == "--dialog-peak") {
-            LoadThroughDialog(window, path);
+            driver::LoadPicture(window, path);
         } else {
             window.OpenPictureFile(path);
         }
@@ -273,7 +271,7 @@ int WindowChild(int argc, char** argv, const std::string& mode) {
         window.repaint();
         SyncWithServer();
     }
-    std::printf("%ld\n", PeakResidentKiB());
+    std::printf("%ld\n", StatusKiB("VmHWM"));
     return 0;
 }
 
@@ -291,7 +289,7 @@ int TimedLoadChild(int argc, char** argv) {
         refused = true;
     }
     const double seconds = double(MonotonicNs() - start) / 1e9;
-    std::printf("%.3f %.1f %d\n", seconds, double(PeakResidentKiB()) / 1024.0, refused ? 1 : 0);
+    std::printf("%.3f %.1f %d\n", seconds, double(StatusKiB("VmHWM")) / 1024.0, refused ? 1 : 0);
     return 0;
 }
 
@@ -344,15 +342,15 @@ int PasteChild(int argc, char** argv) {
     }
     window.repaint();
     SyncWithServer();
-    std::printf("%.3f %.1f %.1f\n", seconds, double(PeakResidentKiB()) / 1024.0,
+    std::printf("%.3f %.1f %.1f\n", seconds, double(StatusKiB("VmHWM")) / 1024.0,
                 double(window.Picture()->HeldBytes()) / (1024.0 * 1024.0));
     return 0;
 }
 
 int BareChild(const char* path) {
-    const Pixels pixels = IsJpeg(path) ? LibjpegRgb(path).rgb : BareBmpDecode(path);
+    const Pixels pixels = BareDecode(path);
     benchmark::DoNotOptimize(pixels.get());
-    std::printf("%ld\n", pixels ? PeakResidentKiB() : -1);
+    std::printf("%ld\n", pixels ? StatusKiB("VmHWM") : -1);
     return 0;
 }
 

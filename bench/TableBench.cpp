@@ -38,10 +38,7 @@ void DataClicks(benchmark::State& state, bool withEvents) {
         }
         ++i;
     }
-    // The table stays for the window's close: no question about unsaved points is to be asked.
-    window.Form().DataGrid->SetRowCount(2);
-    window.Form().DataGrid->SetCells(0, 1, QString());
-    window.Form().DataGrid->SetCells(1, 1, QString());
+    driver::EmptyTable(window);
 }
 
 void BM_DataClick(benchmark::State& state) {

@@ -106,13 +106,6 @@ void BM_ViewFullRender_6000x4000(benchmark::State& state) {
     state.SetLabel("whole 6000 x 4000 paint box into an image");
 }
 
-// The table stays for the window's close: no question about unsaved points is to be asked.
-void ForgetTheTable(TDiagramForm& window) {
-    window.Form().DataGrid->SetRowCount(2);
-    window.Form().DataGrid->SetCells(0, 1, QString());
-    window.Form().DataGrid->SetCells(1, 1, QString());
-}
-
 // A repaint of the view under a fitted parabola through (0, 0), (50, peak) and (100, 0) on a
 // scale where columns 127..227 are x 0..100 and rows 300..100 are y 0..100: with a large peak
 // the curve's middle segments reach far above the view, twice the peak in rows. Its cost must not
@@ -140,7 +133,7 @@ void BM_ViewRepaintWithFit(benchmark::State& state) {
         SyncWithServer();
     }
     state.SetLabel(PlatformLabel());
-    ForgetTheTable(window);
+    driver::EmptyTable(window);
 }
 
 // The view of a table's points marked on the picture. A 6000 x 4000 chart is calibrated across
@@ -193,7 +186,7 @@ void RepaintMarkedView(benchmark::State& state, bool visibleOnly) {
         }
     }
     state.SetLabel(visibleOnly ? PlatformLabel() : "whole 6000 x 4000 paint box into an image");
-    ForgetTheTable(window);
+    driver::EmptyTable(window);
 }
 
 // What the window repaints of the view: its visible part, scrolled to the picture's middle.
@@ -226,7 +219,7 @@ void BM_CellEditWithMarks(benchmark::State& state) {
         QCoreApplication::processEvents();
         ++i;
     }
-    ForgetTheTable(window);
+    driver::EmptyTable(window);
 }
 
 // A scale value typed anew under a 30 000-row table: every mark placed again, and the repaint.
@@ -250,7 +243,7 @@ void BM_CalibrationChangeWith30000Marks(benchmark::State& state) {
         QCoreApplication::processEvents();
         ++i;
     }
-    ForgetTheTable(window);
+    driver::EmptyTable(window);
 }
 
 // The program as a user starts it, without a picture, from just before its start until the white of

@@ -1,8 +1,9 @@
 // The clipboard copy's two targets for random point tables: the input (see TableText.h, cells in
 // UTF-8) is read as the copy reads the grid, each cell converted to the 8-bit code page, the
-// cells are made by the copy's rule (TableSheetOf), and both the worksheet stream (BiffTableOf,
-// walked from BOF to EOF) and Gnumeric's document (GnumericRangeOf, read cell by cell) are checked
-// against the cells as the copy must write them (8-bit texts, single precision).
+// cells are made by the copy's rule (TableSheetOf), and both the worksheet stream
+// (BiffSheet::WriteTable, walked from BOF to EOF) and Gnumeric's document (GnumericRangeOf, read
+// cell by cell) are checked against the cells as the copy must write them (8-bit texts, single
+// precision).
 #include "FuzzCheck.h"
 #include "RangeCheck.h"
 #include "SheetCheck.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The sheet must fail the same way: the copy then ends with an error box.
         bool threw = false;
         try {
-            zelmora::BiffTableOf(rowCount, colCount, cell8bit);
+            zelmora::TableSheetOf(rowCount, colCount, cell8bit, zelmora::BiffSheet::kMaxDataRows);
         } catch (const zelmora::FloatOverflow&) {
             threw = true;
         }
@@ -60,11 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const zelmora::BiffTable sheet = zelmora::BiffTableOf(rowCount, colCount, cell8bit);
-    FuzzCheck(sheet.rowsLeftOut == 0, "every row of a small table fits");
-    CheckSheet(sheet.bytes, cells);
+    // One cell model and its two writers, as a copy makes them.
     const zelmora::TableSheet model =
         zelmora::TableSheetOf(rowCount, colCount, cell8bit, zelmora::BiffSheet::kMaxDataRows);
+    FuzzCheck(model.rowsLeftOut == 0, "every row of a small table fits");
+    zelmora::BiffSheet sheet;
+    sheet.WriteTable(model);
+    sheet.EndSheet();
+    CheckSheet(sheet.Bytes(), cells);
     CheckRange(zelmora::GnumericRangeOf(model, kCodePage), cells, colCount, rowCount, kCodePage);
     return 0;
 }

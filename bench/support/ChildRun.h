@@ -35,8 +35,5 @@ std::vector<double> Figures(const std::string& printed);
 // CLOCK_MONOTONIC, which every process on the machine shares, in nanoseconds.
 long long MonotonicNs();
 
-// The peak resident size of this process so far (VmHWM), in KiB; -1 where it cannot be read.
-long PeakResidentKiB();
-
 // The middle value; the mean of the two middle values for an even count; 0 for none.
 double Median(std::vector<double> values);

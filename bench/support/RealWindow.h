@@ -12,6 +12,3 @@ QPoint ViewProbe(TDiagramForm& window);
 // Shows the window and returns once its first frame is on the X server: the pixel at ViewProbe read
 // back from the server (see WaitForFrame).
 void ShowAndWaitForFirstFrame(TDiagramForm& window);
-
-// Loads the file into the window through its real open dialog, as a user who types the name would.
-void LoadThroughDialog(TDiagramForm& window, const QString& path);

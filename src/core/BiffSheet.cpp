@@ -117,12 +117,4 @@ void BiffSheet::WriteTable(const TableSheet& table) {
     }
 }
 
-BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit) {
-    const TableSheet cells = TableSheetOf(rowCount, colCount, cell8bit, BiffSheet::kMaxDataRows);
-    BiffSheet sheet;
-    sheet.WriteTable(cells);
-    sheet.EndSheet();
-    return {sheet.Bytes(), cells.rowsLeftOut};
-}
-
 } // namespace zelmora

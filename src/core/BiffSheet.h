@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/CellReader.h"
 #include "core/TableSheet.h"
 
 #include <cstddef>
@@ -55,14 +54,5 @@ private:
     std::int16_t maxRow = 0;
     std::int16_t maxColumn = 0;
 };
-
-// A point table's whole worksheet, BOF to EOF, and how many of its data rows did not fit.
-struct BiffTable {
-    std::vector<std::uint8_t> bytes;
-    int rowsLeftOut = 0;
-};
-// The table's cells (TableSheetOf) for as many data rows as fit. Throws FloatOverflow as
-// TableSheetOf does.
-BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit);
 
 } // namespace zelmora

@@ -135,8 +135,8 @@ std::optional<FitPoint> ReadFitPoint(const std::string& xText, const std::string
     return point;
 }
 
-void ReadFitPoints(int rowCount, const std::function<std::string(int col, int row)>& cell8bit,
-                   std::vector<float>& fitX, std::vector<float>& fitY) {
+void ReadFitPoints(int rowCount, const CellReader& cell8bit, std::vector<float>& fitX,
+                   std::vector<float>& fitY) {
     fitX.clear();
     fitY.clear();
     for (int r = 1; r < rowCount; ++r) {

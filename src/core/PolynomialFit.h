@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "core/CellReader.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ std::optional<FitPoint> ReadFitPoint(const std::string& xText, const std::string
 // ReadFitPoint from its x and y text (column 0, 1 of `cell8bit(col, row)`), a row without a point
 // skipped. The vectors are emptied first. A rejected text throws and leaves the points of the rows
 // above it.
-void ReadFitPoints(int rowCount, const std::function<std::string(int col, int row)>& cell8bit,
-                   std::vector<float>& fitX, std::vector<float>& fitY);
+void ReadFitPoints(int rowCount, const CellReader& cell8bit, std::vector<float>& fitX,
+                   std::vector<float>& fitY);
 
 // False when a point has no real logarithm on a logarithmic axis (x <= 0 with xLog, y <= 0 with
 // yLog).

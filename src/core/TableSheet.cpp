@@ -20,7 +20,7 @@ TableSheet TableSheetOf(int rowCount, int colCount, const CellReader& cell8bit, 
             SheetCell& cell = sheet.cells.emplace_back();
             if (r > 0 && c > 0 && !text.empty()) {
                 cell.kind = SheetCell::Kind::Number;
-                cell.number = NarrowToSingle(TextToNumber(std::move(text)));
+                cell.number = NarrowToSingle(TextToNumber(text));
             } else {
                 text.resize(std::min(text.size(), SheetCell::kMaxLabelBytes));
                 cell.text = std::move(text);

@@ -1,6 +1,7 @@
 #include "platform/BmpDecoder.h"
 
 #include "platform/BmpRle.h"
+#include "platform/PixelStore.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -35,7 +36,6 @@ constexpr quint32 kAlphaBitFields = 6;
 const char* const kTruncatedHeader = "a fájl csonka, a BMP fejléc hiányos";
 const char* const kTruncatedData = "a fájl csonka, a képadatok idő előtt véget érnek";
 const char* const kReadError = "hiba a fájl olvasása közben";
-const char* const kNoMemory = "nincs elég memória a kép tárolásához";
 
 quint16 U16(const uchar* at) {
     return qFromLittleEndian<quint16>(at);
@@ -269,7 +269,7 @@ bool BmpDecoder::ReadPalette(qint64 start, int entryBytes) {
 QImage BmpDecoder::Allocate(QImage::Format format) {
     QImage image(int(width_), int(height_), format);
     if (image.isNull()) {
-        Fail(Phrase(kNoMemory));
+        Fail(PixelStore::NoMemoryReason());
         return {};
     }
     if (format == QImage::Format_Indexed8) {
@@ -289,7 +289,7 @@ QImage BmpDecoder::Decode() {
     if (__builtin_mul_overflow(rowBytes, height_, &needed) ||
         __builtin_add_overflow(needed, dataOffset_, &needed)) {
         // Only a caller that skipped its size rule asks for this much; no QImage holds it.
-        Fail(Phrase(kNoMemory));
+        Fail(PixelStore::NoMemoryReason());
         return {};
     }
     if (fileSize_ < needed) {

@@ -12,8 +12,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
-#include <QtEndian>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,10 +67,19 @@ QString SizeProblem(qint64 width, qint64 height) {
     return {};
 }
 
-void RefuseIfTooLarge(const QString& fileName, qint64 width, qint64 height) {
+// `picture` names the picture in the message of a refusal, here and below.
+void RefuseIfTooLarge(const QString& picture, qint64 width, qint64 height) {
     if (const QString problem = SizeProblem(width, height); !problem.isEmpty()) {
-        Refuse(fileName, problem);
+        RefusePicture(picture, problem);
     }
+}
+
+PixelStore Stored(QImage image, const QString& picture) {
+    PixelStore pixels(std::move(image));
+    if (pixels.Empty()) {
+        RefusePicture(picture, PixelStore::NoMemoryReason());
+    }
+    return pixels;
 }
 
 struct FileCloser {
@@ -90,16 +97,12 @@ std::FILE* OpenForReading(const QString& fileName) {
 
 // Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
 // memory is taken.
-// `picture` names the picture in the message of a refusal.
 template <typename Decoder> PixelStore Decoded(std::FILE* file, const QString& picture) {
     Decoder decoder(file);
     if (!decoder.ReadHeader()) {
         RefusePicture(picture, decoder.Failure());
     }
-    if (const QString problem = SizeProblem(decoder.Width(), decoder.Height());
-        !problem.isEmpty()) {
-        RefusePicture(picture, problem);
-    }
+    RefuseIfTooLarge(picture, decoder.Width(), decoder.Height());
     PixelStore pixels{decoder.Decode()};
     if (pixels.Empty()) {
         RefusePicture(picture, decoder.Failure());
@@ -128,25 +131,26 @@ QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
     }
 }
 
-PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
+// A picture read by one of Qt's readers, in `format`: the size rule before decoding where the
+// format tells the size in its header, and for a reader that cannot tell it, afterwards.
+PixelStore ReadWithQt(QImageReader& reader, const QString& picture, const QString& format) {
     QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
-    // The extension alone decides the format, as for JPEG: content in another format is an error.
-    QImageReader reader(fileName, suffix.toLatin1());
-    reader.setAutoDetectImageFormat(false);
     if (const QSize size = reader.size(); size.isValid()) {
-        RefuseIfTooLarge(fileName, size.width(), size.height());
+        RefuseIfTooLarge(picture, size.width(), size.height());
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        Refuse(fileName, ReaderProblem(reader, suffix));
+        RefusePicture(picture, ReaderProblem(reader, format));
     }
-    // For a reader that cannot tell the size before decoding, the same rule applies afterwards.
-    RefuseIfTooLarge(fileName, image.width(), image.height());
-    PixelStore pixels(std::move(image));
-    if (pixels.Empty()) {
-        Refuse(fileName, PixelStore::NoMemoryReason());
-    }
-    return pixels;
+    RefuseIfTooLarge(picture, image.width(), image.height());
+    return Stored(std::move(image), picture);
+}
+
+PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
+    // The extension alone decides the format, as for JPEG: content in another format is an error.
+    QImageReader reader(fileName, suffix.toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return ReadWithQt(reader, FilePicture(fileName), suffix);
 }
 
 // A BMP file's bytes offered by another program, read by our own reader as a BMP file is.
@@ -159,22 +163,9 @@ PixelStore PastedBmp(QByteArray& bytes) {
     return Decoded<BmpDecoder>(file.get(), PastedPicture());
 }
 
-// The clipboard's picture decoded and stored; nothing when it holds none. The size rule is applied
-// before decoding where the format tells the size in its header, and to the decoded picture in any
-// case.
+// The clipboard's picture decoded and stored, under the same size rule as a file; nothing when it
+// holds none.
 std::optional<PixelStore> PastedPixels(const QMimeData& data) {
-    const auto refuseIfTooLarge = [](QSize size) {
-        if (const QString problem = SizeProblem(size.width(), size.height()); !problem.isEmpty()) {
-            RefusePicture(PastedPicture(), problem);
-        }
-    };
-    const auto stored = [](QImage image) {
-        PixelStore pixels(std::move(image));
-        if (pixels.Empty()) {
-            RefusePicture(PastedPicture(), PixelStore::NoMemoryReason());
-        }
-        return pixels;
-    };
     // An encoded picture, as other programs offer one (a screenshot tool: PNG).
     for (const QString& type : data.formats()) {
         const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(type.toLatin1());
@@ -186,24 +177,14 @@ std::optional<PixelStore> PastedPixels(const QMimeData& data) {
             return PastedBmp(bytes);
         }
         QBuffer buffer(&bytes);
-        QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
         QImageReader reader(&buffer, formats.first());
-        if (const QSize size = reader.size(); size.isValid()) {
-            refuseIfTooLarge(size);
-        }
-        QImage image = reader.read();
-        if (image.isNull()) {
-            RefusePicture(PastedPicture(),
-                          ReaderProblem(reader, QString::fromLatin1(formats.first())));
-        }
-        refuseIfTooLarge(image.size());
-        return stored(std::move(image));
+        return ReadWithQt(reader, PastedPicture(), QString::fromLatin1(formats.first()));
     }
     // A picture this program's own process put there, already decoded.
     if (data.hasImage()) {
         QImage image = qvariant_cast<QImage>(data.imageData());
-        refuseIfTooLarge(image.size());
-        return stored(std::move(image));
+        RefuseIfTooLarge(PastedPicture(), image.width(), image.height());
+        return Stored(std::move(image), PastedPicture());
     }
     return std::nullopt;
 }

@@ -207,12 +207,7 @@ TEST_F(DamagedPictureTest, ScanBombsAreRefusedBeforeTheyTakeTimeOrMemory) {
     for (const Bomb& c : kBombs) {
         SCOPED_TRACE(c.file);
         const QString path = folder.filePath(QString::fromLatin1(c.file));
-        {
-            const std::string bytes = ScanBombJpeg(c.side, c.side, c.refinements);
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(bytes.data(), qint64(bytes.size()));
-        }
+        WriteAll(path, QByteArray::fromStdString(ScanBombJpeg(c.side, c.side, c.refinements)));
         const bool peakKnown = ResetPeak();
         const long before = StatusKiB("VmRSS");
         EXPECT_EQ(LoadRefused(path), RefusalText(path, c.reason));

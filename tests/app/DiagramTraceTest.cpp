@@ -128,9 +128,7 @@ TEST_F(DiagramTraceTest, CtrlClickWritesTheCurvesValuesOnLinearAndLogarithmicAxe
     };
     LoadWaveChart();
     for (const Axes& row : rows) {
-        form().DataGrid->SetRowCount(2);
-        form().DataGrid->SetCells(0, 1, QString());
-        form().DataGrid->SetCells(1, 1, QString());
+        driver::EmptyTable(*window);
         Calibrate(row.x, row.y);
         CtrlClick(OnTheWave);
         const Texts expected = TracedTexts(OnTheWave);

@@ -86,44 +86,29 @@ protected:
     }
     // What the screen shows of the view.
     QImage View() { return Shown(form().PaintBox1); }
-    // The pixel of ClickPoint(a, b).
-    static QPoint Pixel(int a, int b) { return {100 + 10 * a, 200 - 10 * b}; }
-    // Types a one-digit text into the cell as a user does: the key opens the editor, Return
-    // commits it. The cell stays the current, selected one.
-    void TypeIntoCell(int col, int row, Qt::Key digit) {
-        Activate();
-        TStringGrid& grid = *form().DataGrid;
-        grid.setFocus();
-        grid.setCurrentCell(row - 1, col);
-        QTest::keyClick(&grid, digit);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        ASSERT_NE(QApplication::focusWidget(), &grid);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents(); // the editor commits from a queued call
-    }
 };
 
 TEST_F(MarksTest, AClickIsMarkedAtItsPixelAndTheMarkFollowsEveryChangeOfTheTable) {
     ClickPoint(3, 4);
-    EXPECT_TRUE(ShowsMark(View(), Pixel(3, 4), Mark));
+    EXPECT_TRUE(ShowsMark(View(), TenByTenPixel(3, 4), Mark));
 
     // A new x typed into the row moves its mark to the new column at once; the edited cell is
     // selected, so the mark is the larger one.
     TypeIntoCell(0, 1, Qt::Key_5);
     ASSERT_EQ(Cell(0, 1), "5");
     QImage view = View();
-    EXPECT_TRUE(Bare(view, Pixel(3, 4)));
-    EXPECT_TRUE(ShowsMark(view, Pixel(5, 4), SelectedMark));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(3, 4)));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 4), SelectedMark));
 
     TStringGrid& grid = *form().DataGrid;
     Key(&grid, Qt::Key_Delete);
     ASSERT_EQ(Cell(0, 1), "");
-    EXPECT_TRUE(Bare(View(), Pixel(5, 4)));
+    EXPECT_TRUE(Bare(View(), TenByTenPixel(5, 4)));
     Key(&grid, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(Cell(0, 1), "5");
-    EXPECT_TRUE(ShowsMark(View(), Pixel(5, 4), SelectedMark));
+    EXPECT_TRUE(ShowsMark(View(), TenByTenPixel(5, 4), SelectedMark));
     Key(&grid, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(Bare(View(), Pixel(5, 4)));
+    EXPECT_TRUE(Bare(View(), TenByTenPixel(5, 4)));
     Key(&grid, Qt::Key_Z, Qt::ControlModifier);
     grid.clearSelection();
 
@@ -131,17 +116,17 @@ TEST_F(MarksTest, AClickIsMarkedAtItsPixelAndTheMarkFollowsEveryChangeOfTheTable
     // back.
     ClickPoint(1, 8);
     view = View();
-    EXPECT_TRUE(ShowsMark(view, Pixel(5, 4), Mark));
-    EXPECT_TRUE(ShowsMark(view, Pixel(1, 8), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 4), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(1, 8), Mark));
     PressButtonOfNextModal("Igen");
     QTest::mouseClick(form().EraseButton, Qt::LeftButton);
     view = View();
-    EXPECT_TRUE(Bare(view, Pixel(5, 4)));
-    EXPECT_TRUE(Bare(view, Pixel(1, 8)));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(5, 4)));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(1, 8)));
     Key(form().LoadButton, Qt::Key_Z, Qt::ControlModifier);
     view = View();
-    EXPECT_TRUE(ShowsMark(view, Pixel(5, 4), Mark));
-    EXPECT_TRUE(ShowsMark(view, Pixel(1, 8), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 4), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(1, 8), Mark));
 }
 
 // A click between the scale's whole values writes a point that reads back a hair beside the pixel
@@ -161,14 +146,14 @@ TEST_F(MarksTest, OnlyRowsThatReadAsPointsAreMarked) {
     SetRows(
         {{"1", "1"}, {"", "3"}, {"3", ""}, {" ", "5"}, {"5", "abc"}, {"2,5", "6"}, {"8abc", "8"}});
     const QImage view = View();
-    EXPECT_TRUE(ShowsMark(view, Pixel(1, 1), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(1, 1), Mark));
     // Where a reader that took a missing or rejected text for 0 would put its mark.
-    EXPECT_TRUE(Bare(view, Pixel(0, 3)));
-    EXPECT_TRUE(Bare(view, Pixel(3, 0)));
-    EXPECT_TRUE(Bare(view, Pixel(0, 5)));
-    EXPECT_TRUE(Bare(view, Pixel(5, 0)));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(0, 3)));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(3, 0)));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(0, 5)));
+    EXPECT_TRUE(Bare(view, TenByTenPixel(5, 0)));
     EXPECT_TRUE(ShowsMark(view, {125, 140}, Mark));
-    EXPECT_TRUE(ShowsMark(view, Pixel(8, 8), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(8, 8), Mark));
 }
 
 TEST_F(MarksTest, TheMarksFollowTheCalibrationAndGoWithAnUnusableOne) {
@@ -193,7 +178,7 @@ TEST_F(MarksTest, TheMarksFollowTheCalibrationAndGoWithAnUnusableOne) {
          },
          QPoint(150, 150)},
     };
-    QPoint last = Pixel(5, 5);
+    QPoint last = TenByTenPixel(5, 5);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
@@ -217,13 +202,13 @@ TEST_F(MarksTest, SelectedRowsHaveTheLargerMarkInAnotherColour) {
     TStringGrid& grid = *form().DataGrid;
     grid.setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
     QImage view = View();
-    EXPECT_TRUE(ShowsMark(view, Pixel(1, 1), Mark));
-    EXPECT_TRUE(ShowsMark(view, Pixel(4, 4), SelectedMark));
-    EXPECT_TRUE(ShowsMark(view, Pixel(7, 7), SelectedMark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(1, 1), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(4, 4), SelectedMark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(7, 7), SelectedMark));
     grid.clearSelection();
     view = View();
-    EXPECT_TRUE(ShowsMark(view, Pixel(4, 4), Mark));
-    EXPECT_TRUE(ShowsMark(view, Pixel(7, 7), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(4, 4), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(7, 7), Mark));
 }
 
 // On a picture larger than the view, a click on a row scrolls the view until the row's mark
@@ -377,7 +362,7 @@ TEST_F(MarksTest, ExportsFitAndMagnifierAreTheSameWithAndWithoutMarks) {
         EXPECT_TRUE(boxes.Texts().isEmpty());
         return results;
     };
-    const QPoint mark = Pixel(2, 5);
+    const QPoint mark = TenByTenPixel(2, 5);
 
     const Results withMarks = run([&] {
         ASSERT_TRUE(ShowsMark(View(), mark, Mark));

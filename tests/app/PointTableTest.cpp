@@ -136,13 +136,7 @@ TEST_F(PointTableTest, ATypedTextIsAnUndoStepAndEndsWhatCouldBeRedone) {
     Key(form().LoadButton, Qt::Key_Z, Qt::ControlModifier);
     ExpectRow(2, "", "");
 
-    TStringGrid& grid = *form().DataGrid;
-    grid.setFocus();
-    grid.setCurrentCell(1, 0);
-    QTest::keyClick(&grid, Qt::Key_9);
-    ASSERT_NE(QApplication::focusWidget(), &grid);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents(); // the editor commits from a queued call
+    TypeIntoCell(0, 2, Qt::Key_9);
     ExpectRow(2, "9", "");
 
     Key(form().LoadButton, Qt::Key_Y, Qt::ControlModifier);

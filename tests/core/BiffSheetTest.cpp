@@ -20,6 +20,20 @@ using biff::Sheet;
 
 using Table = std::vector<std::vector<std::string>>;
 
+// A table's whole worksheet, BOF to EOF, written from its cells as a copy writes it, and how many
+// of its data rows did not fit.
+struct BiffTable {
+    Bytes bytes;
+    int rowsLeftOut = 0;
+};
+BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit) {
+    const TableSheet cells = TableSheetOf(rowCount, colCount, cell8bit, BiffSheet::kMaxDataRows);
+    BiffSheet sheet;
+    sheet.WriteTable(cells);
+    sheet.EndSheet();
+    return {sheet.Bytes(), cells.rowsLeftOut};
+}
+
 // The worksheet of a table given row by row, header first.
 BiffTable SheetOf(const Table& rows) {
     return BiffTableOf(

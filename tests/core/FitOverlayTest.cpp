@@ -9,16 +9,14 @@ namespace {
 // Columns 127..227 are x 0..100 and rows 300..100 are y 0..100, so x lands on column 127 + x and
 // y on row 300 - 2 y.
 Calibration Scale() {
-    Calibration c;
-    c.xMinPixel = 127;
-    c.xMaxPixel = 227;
-    c.yMinPixel = 300;
-    c.yMaxPixel = 100;
-    c.xMinValue = 0;
-    c.xMaxValue = 100;
-    c.yMinValue = 0;
-    c.yMaxValue = 100;
-    return c;
+    return {.xMinPixel = 127,
+            .xMaxPixel = 227,
+            .yMinPixel = 300,
+            .yMaxPixel = 100,
+            .xMinValue = 0,
+            .xMaxValue = 100,
+            .yMinValue = 0,
+            .yMaxValue = 100};
 }
 
 constexpr PixelBox View{0, 0, 956, 582};

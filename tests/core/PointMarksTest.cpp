@@ -13,16 +13,14 @@ namespace {
 // Columns 100..200 are x 0..10 and rows 200..100 are y 0..10: (a, b) lands on (100 + 10 a,
 // 200 - 10 b).
 Calibration TenByTen() {
-    Calibration c;
-    c.xMinPixel = 100;
-    c.xMaxPixel = 200;
-    c.yMinPixel = 200;
-    c.yMaxPixel = 100;
-    c.xMinValue = 0;
-    c.xMaxValue = 10;
-    c.yMinValue = 0;
-    c.yMaxValue = 10;
-    return c;
+    return {.xMinPixel = 100,
+            .xMaxPixel = 200,
+            .yMinPixel = 200,
+            .yMaxPixel = 100,
+            .xMinValue = 0,
+            .xMaxValue = 10,
+            .yMinValue = 0,
+            .yMaxValue = 10};
 }
 
 std::optional<std::pair<int, int>> At(const PointMarks& marks, int row) {
@@ -71,34 +69,19 @@ TEST(PointMarks, ARowIsMarkedWhenItsTextsReadAsTheFitReadsThem) {
 // A click writes its point with five significant digits, which read back lie a hair to either side
 // of the pixel clicked; its mark is drawn on that pixel, whatever the calibration.
 TEST(PointMarks, AClickedPointIsMarkedOnThePixelClicked) {
-    Calibration large;
-    large.xMinPixel = 40;
-    large.xMaxPixel = 960;
-    large.yMinPixel = 660;
-    large.yMaxPixel = 30;
-    large.xMinValue = 0;
-    large.xMaxValue = 250;
-    large.yMinValue = 0;
-    large.yMaxValue = 1000;
-    Calibration logLog = large;
-    logLog.xMinValue = 1;
-    logLog.xMaxValue = 1e4f;
-    logLog.yMinValue = 0.01f;
-    logLog.yMaxValue = 100;
-    Calibration offset = large;
-    offset.xMinValue = 10.25f;
-    offset.xMaxValue = 30.5f;
-    offset.yMinValue = -27.3f;
-    offset.yMaxValue = -12.5f;
+    // Columns 40..960 and rows 660..30 carry each scale but the first.
+    const auto large = [](float xMin, float xMax, float yMin, float yMax) {
+        return Calibration{40, 960, 660, 30, xMin, xMax, yMin, yMax};
+    };
     const struct {
         const char* name;
         Calibration calibration;
         AxisKinds kinds;
     } cases[] = {
         {"ten by ten", TenByTen(), {false, false}},
-        {"linear", large, {false, false}},
-        {"log-log", logLog, {true, true}},
-        {"offset values", offset, {false, false}},
+        {"linear", large(0, 250, 0, 1000), {false, false}},
+        {"log-log", large(1, 1e4f, 0.01f, 100), {true, true}},
+        {"offset values", large(10.25f, 30.5f, -27.3f, -12.5f), {false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

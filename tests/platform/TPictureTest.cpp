@@ -1,6 +1,7 @@
 #include "platform/TPicture.h"
 
 #include "core/Exception.h"
+#include "support/BmpWriter.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -193,35 +194,13 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A 2 x 1 white picture of 16-bit 5-6-5 pixels: white only when the channels are scaled to 255,
-// not merely shifted.
+// A 2 x 1 white picture of 16-bit 5-6-5 pixels (BI_BITFIELDS): white only when the channels are
+// scaled to 255, not merely shifted.
 QByteArray White565Bmp() {
-    QByteArray bmp;
-    const auto put = [&bmp](quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            bmp.append(char(value >> (8 * i) & 0xFF));
-        }
-    };
-    bmp.append("BM");
-    put(14 + 40 + 12 + 4, 4); // file size
-    put(0, 4);
-    put(14 + 40 + 12, 4); // pixel data offset
-    for (const quint32 field : {40u, 2u, 1u}) {
-        put(field, 4); // header size, width, height
-    }
-    put(1, 2);  // planes
-    put(16, 2); // bits
-    put(3, 4);  // BI_BITFIELDS
-    put(4, 4);  // pixel data size
-    for (int i = 0; i < 4; ++i) {
-        put(0, 4); // resolution, colours
-    }
-    for (const quint32 mask : {0xF800u, 0x07E0u, 0x001Fu}) {
-        put(mask, 4);
-    }
-    put(0xFFFF, 2);
-    put(0xFFFF, 2);
-    return bmp;
+    return QByteArray::fromStdString(BmpFile(Bmp(2, 1, 16)
+                                                 .Compression(3)
+                                                 .Masks({0xF800, 0x07E0, 0x001F})
+                                                 .Pixels(WordRows({{0xFFFF, 0xFFFF}}, 2))));
 }
 
 // A BMP another program offers is read by our own reader, exactly as the same file would be:

@@ -49,6 +49,13 @@ void LoadPicture(TDiagramForm& window, const QString& path) {
     QTest::mouseClick(window.Form().LoadButton, Qt::LeftButton);
 }
 
+void EmptyTable(TDiagramForm& window) {
+    TStringGrid& grid = *window.Form().DataGrid;
+    grid.SetRowCount(2);
+    grid.SetCells(0, 1, QString());
+    grid.SetCells(1, 1, QString());
+}
+
 void SetMarkers(TDiagramForm& window, const Scale& scale) {
     SetMarker(window, "xMin", scale.xMin.x(), scale.xMin.y());
     SetMarker(window, "xMax", scale.xMax.x(), scale.xMax.y());

@@ -23,9 +23,7 @@ void WindowTest::SetUp() {
 
 void WindowTest::TearDown() {
     // Tests leave points in the table; the close question is tested on its own.
-    window->Form().DataGrid->SetRowCount(2);
-    window->Form().DataGrid->SetCells(0, 1, QString());
-    window->Form().DataGrid->SetCells(1, 1, QString());
+    driver::EmptyTable(*window);
     window.reset();
 }
 
@@ -67,6 +65,18 @@ void WindowTest::Activate() {
 void WindowTest::Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     Activate();
     QTest::keyClick(widget, key, modifiers);
+}
+
+void WindowTest::TypeIntoCell(int col, int row, Qt::Key digit) {
+    Activate();
+    TStringGrid& grid = *form().DataGrid;
+    grid.setFocus();
+    grid.setCurrentCell(row - 1, col);
+    QTest::keyClick(&grid, digit);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), &grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from a queued call
 }
 
 void WindowTest::SetMarker(const char* choice, int x, int y, Qt::KeyboardModifiers modifiers) {

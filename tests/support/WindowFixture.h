@@ -36,6 +36,9 @@ protected:
     void Activate();
     // A key pressed on a widget of the window, made active first.
     void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types a one-digit text into the data cell as a user does: the key opens the editor, Return
+    // commits it. The cell stays the current, selected one.
+    void TypeIntoCell(int col, int row, Qt::Key digit);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
     void SetMarker(const char* choice, int x, int y,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -44,7 +47,11 @@ protected:
     // Data entry on a calibration where columns 100..200 are x 0..10 and rows 200..100 are
     // y 0..10, so that ClickPoint(a, b) clicks pixel (100 + 10a, 200 - 10b), the point (a, b).
     void CalibrateTenByTen();
-    void ClickPoint(int a, int b) { ClickView(100 + 10 * a, 200 - 10 * b); }
+    static QPoint TenByTenPixel(int a, int b) { return {100 + 10 * a, 200 - 10 * b}; }
+    void ClickPoint(int a, int b) {
+        const QPoint pixel = TenByTenPixel(a, b);
+        ClickView(pixel.x(), pixel.y());
+    }
     // The table holds exactly these rows below its header.
     void SetRows(const TableRows& rows);
     // Saves through the real save dialog with the whole path typed into its name field, the way
