@@ -136,8 +136,10 @@ void CheckOverlay(const zelmora::Calibration& c, zelmora::AxisKinds kinds,
                   const std::vector<double>& coefficients, const std::vector<float>& xs,
                   const std::vector<float>& ys, const zelmora::PixelBox& view) {
     zelmora::FitOverlayShape shape;
-    Quiet("FitOverlay never throws",
-          [&] { shape = zelmora::FitOverlay(c, kinds, coefficients, xs, ys, view); });
+    Quiet("FitOverlay never throws", [&] {
+        shape = zelmora::FitOverlay(c, kinds, coefficients,
+                                    zelmora::FitPointPixels(c, kinds, xs, ys), view);
+    });
     FuzzCheck(shape.curve.size() <= std::size_t(zelmora::kCurveSegments) + 1,
               "at most 51 curve samples");
     const std::int32_t left = std::min(c.xMinPixel, c.xMaxPixel);

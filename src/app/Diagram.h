@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCanvas;
@@ -141,6 +142,10 @@ private:
     std::vector<float> fitX;
     std::vector<float> fitY;
     std::vector<double> coefficients;
+    // The fit points' view pixels and the calibration they were placed for: a paint places them
+    // again only when the calibration changed, a new reading of the points forgets them.
+    std::vector<zelmora::ViewPixel> fitPixels;
+    std::optional<std::pair<zelmora::Calibration, zelmora::AxisKinds>> fitPixelsPlacedFor;
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog;
     std::unique_ptr<TColorDialog> ColorDialog1;

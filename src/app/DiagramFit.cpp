@@ -22,6 +22,7 @@ constexpr int kCoefficientDigits = 6;
 } // namespace
 
 void TDiagramForm::CreateFunctionButtonClick() {
+    fitPixelsPlacedFor.reset();
     pointTable->ReadFitPoints(fitX, fitY);
     const std::size_t n = fitX.size();
     const int degree = ui->PolinomDegree->currentIndex() + 1;
@@ -75,10 +76,15 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
     if (!ScaleIsValid()) {
         return;
     }
+    const std::pair placement{calibration, Kinds()};
+    if (fitPixelsPlacedFor != placement) {
+        fitPixels = zelmora::FitPointPixels(calibration, Kinds(), fitX, fitY);
+        fitPixelsPlacedFor = placement;
+    }
     // Only the dots that reach into the part being painted are drawn.
     const TRect clip = canvas.ClipRect();
     const zelmora::FitOverlayShape shape =
-        zelmora::FitOverlay(calibration, Kinds(), coefficients, fitX, fitY,
+        zelmora::FitOverlay(calibration, Kinds(), coefficients, fitPixels,
                             {clip.Left, clip.Top, clip.Right, clip.Bottom});
     const QColor functionColor = ui->Shape1->BrushColor();
     canvas.SetPenColor(functionColor);

@@ -44,7 +44,7 @@ int Reach(const MarkStyle& style) {
     return style.arm + kMarkOutlineWidth;
 }
 
-void DrawMark(TCanvas& canvas, zelmora::MarkPixel at, const MarkStyle& style) {
+void DrawMark(TCanvas& canvas, zelmora::ViewPixel at, const MarkStyle& style) {
     const int c = at.column;
     const int r = at.row;
     const int reach = Reach(style);
@@ -57,7 +57,7 @@ void DrawMark(TCanvas& canvas, zelmora::MarkPixel at, const MarkStyle& style) {
 }
 
 // The pixels of `view` that the largest mark at `at` covers; empty when it lies outside.
-QRect MarkBox(zelmora::MarkPixel at, const QRect& view) {
+QRect MarkBox(zelmora::ViewPixel at, const QRect& view) {
     // In 64 bits: a mark on the last 32-bit column reaches past it.
     const std::int64_t left = std::int64_t{at.column} - kMarkReach;
     const std::int64_t top = std::int64_t{at.row} - kMarkReach;
@@ -109,7 +109,7 @@ void TDiagramForm::PointTableRowsChanged(int firstRow, int lastRow) {
     const bool oneByOne = lastRow - firstRow < kMarksRepaintedOneByOne;
     auto repaintMarks = [&](int last) {
         for (int row = firstRow; row <= last; ++row) {
-            if (const std::optional<zelmora::MarkPixel> pixel = pointMarks.Pixel(row)) {
+            if (const std::optional<zelmora::ViewPixel> pixel = pointMarks.Pixel(row)) {
                 ui->PaintBox1->InvalidateRect(MarkBox(*pixel, view));
             }
         }
@@ -134,7 +134,7 @@ void TDiagramForm::PointTableRowsChanged(int firstRow, int lastRow) {
 
 void TDiagramForm::ScrollToMark(int row) {
     PlaceMarks();
-    const std::optional<zelmora::MarkPixel> pixel = pointMarks.Pixel(row);
+    const std::optional<zelmora::ViewPixel> pixel = pointMarks.Pixel(row);
     if (pixel && ui->PaintBox1->rect().contains(pixel->column, pixel->row)) {
         ui->ScrollBox1->ensureVisible(pixel->column, pixel->row, kMarkScrollMargin,
                                       kMarkScrollMargin);
@@ -160,11 +160,11 @@ void TDiagramForm::DrawPointMarks(TCanvas& canvas) {
     PlaceMarks();
     const TRect clip = canvas.ClipRect();
     const zelmora::PixelBox box{clip.Left, clip.Top, clip.Right, clip.Bottom};
-    for (const zelmora::MarkPixel& pixel : pointMarks.PixelsIn(box, Reach(kMark))) {
+    for (const zelmora::ViewPixel& pixel : pointMarks.PixelsIn(box, Reach(kMark))) {
         DrawMark(canvas, pixel, kMark);
     }
     for (const TStringGrid::RowSpan& rows : ui->DataGrid->SelectedRows()) {
-        for (const zelmora::MarkPixel& pixel :
+        for (const zelmora::ViewPixel& pixel :
              pointMarks.PixelsIn(box, Reach(kSelectedMark), rows.first, rows.last)) {
             DrawMark(canvas, pixel, kSelectedMark);
         }

@@ -26,17 +26,16 @@ std::optional<std::int32_t> CurveRow(const Calibration& calibration, AxisKinds k
     return std::nullopt;
 }
 
-// The dot's box around (p, q), formed in 64 bits: a point on the last 32-bit column or row would
+// The dot's box around the point, formed in 64 bits: a point on the last 32-bit column or row would
 // overflow the box's far edges. The far edges are exclusive, so the +1 centres the dot.
-std::optional<PixelBox> DotBox(std::int32_t p, std::int32_t q, const PixelBox& drawable) {
-    const std::int64_t left = std::int64_t{p} - kFitDotRadius;
-    const std::int64_t top = std::int64_t{q} - kFitDotRadius;
-    const std::int64_t right = std::int64_t{p} + kFitDotRadius + 1;
-    const std::int64_t bottom = std::int64_t{q} + kFitDotRadius + 1;
-    if (right <= drawable.left || left >= drawable.right || bottom <= drawable.top ||
-        top >= drawable.bottom) {
+std::optional<PixelBox> DotBox(ViewPixel point, const PixelBox& drawable) {
+    if (!Reaches(point, kFitDotRadius, drawable)) {
         return std::nullopt;
     }
+    const std::int64_t left = std::int64_t{point.column} - kFitDotRadius;
+    const std::int64_t top = std::int64_t{point.row} - kFitDotRadius;
+    const std::int64_t right = std::int64_t{point.column} + kFitDotRadius + 1;
+    const std::int64_t bottom = std::int64_t{point.row} + kFitDotRadius + 1;
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
     if (left < lowest || top < lowest || right > highest || bottom > highest) {
@@ -48,9 +47,22 @@ std::optional<PixelBox> DotBox(std::int32_t p, std::int32_t q, const PixelBox& d
 
 } // namespace
 
+std::vector<ViewPixel> FitPointPixels(const Calibration& calibration, AxisKinds kinds,
+                                      const std::vector<float>& fitX,
+                                      const std::vector<float>& fitY) {
+    std::vector<ViewPixel> pixels;
+    for (std::size_t j = 0; j < fitX.size() && j < fitY.size(); ++j) {
+        ViewPixel pixel;
+        if (ValueToPixel(calibration, kinds, fitX[j], fitY[j], pixel.column, pixel.row)) {
+            pixels.push_back(pixel);
+        }
+    }
+    return pixels;
+}
+
 FitOverlayShape FitOverlay(const Calibration& calibration, AxisKinds kinds,
-                           const std::vector<double>& coefficients, const std::vector<float>& fitX,
-                           const std::vector<float>& fitY, const PixelBox& drawable) {
+                           const std::vector<double>& coefficients,
+                           const std::vector<ViewPixel>& points, const PixelBox& drawable) {
     FitOverlayShape shape;
     // Multiplied before the division and truncated toward zero; in 64 bits, so that no span
     // between two 32-bit markers overflows. Every sample lies between the markers.
@@ -67,13 +79,8 @@ FitOverlayShape FitOverlay(const Calibration& calibration, AxisKinds kinds,
         shape.curve.push_back({column, *row, joined});
         joined = true;
     }
-    for (std::size_t j = 0; j < fitX.size() && j < fitY.size(); ++j) {
-        std::int32_t p = 0;
-        std::int32_t q = 0;
-        if (!ValueToPixel(calibration, kinds, fitX[j], fitY[j], p, q)) {
-            continue;
-        }
-        if (const std::optional<PixelBox> box = DotBox(p, q, drawable)) {
+    for (const ViewPixel& point : points) {
+        if (const std::optional<PixelBox> box = DotBox(point, drawable)) {
             shape.dots.push_back(*box);
         }
     }

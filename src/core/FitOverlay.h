@@ -1,19 +1,12 @@
 #pragma once
 
 #include "core/Calibration.h"
+#include "core/ViewPixels.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace zelmora {
-
-// A box of view pixels; right and bottom are exclusive.
-struct PixelBox {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
 
 // A sample of the fitted curve at a view pixel; joined when a line leads to it from the sample
 // before it.
@@ -35,13 +28,19 @@ struct FitOverlayShape {
 constexpr int kCurveSegments = 50;
 constexpr int kFitDotRadius = 3;
 
+// The view pixels of the fit points (fitX[j], fitY[j]) that can be converted, in order. They
+// change only with the points or the calibration, so a view keeps them from paint to paint.
+std::vector<ViewPixel> FitPointPixels(const Calibration& calibration, AxisKinds kinds,
+                                      const std::vector<float>& fitX,
+                                      const std::vector<float>& fitY);
+
 // The fitted curve across the columns from the x-minimum marker to the x-maximum marker, and a
-// dot around each point (fitX[j], fitY[j]), for a view whose pixels are `drawable`. Relies on a
-// calibration that ScaleIsValid accepted. A sample whose value or pixel cannot be had breaks the
-// curve; the next one starts a new line. A point that cannot be converted has no dot, and
-// neither has one whose box would lie wholly outside `drawable` or beyond 32-bit coordinates.
+// dot around each of the fit points' pixels (FitPointPixels), for a view whose pixels are
+// `drawable`. Relies on a calibration that ScaleIsValid accepted. A sample whose value or pixel
+// cannot be had breaks the curve; the next one starts a new line. A dot whose box would lie wholly
+// outside `drawable` or beyond 32-bit coordinates is left out.
 FitOverlayShape FitOverlay(const Calibration& calibration, AxisKinds kinds,
-                           const std::vector<double>& coefficients, const std::vector<float>& fitX,
-                           const std::vector<float>& fitY, const PixelBox& drawable);
+                           const std::vector<double>& coefficients,
+                           const std::vector<ViewPixel>& points, const PixelBox& drawable);
 
 } // namespace zelmora

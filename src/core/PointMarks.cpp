@@ -48,35 +48,29 @@ void PointMarks::Place(Row& row) const {
     if (!row.point || !calibration_) {
         return;
     }
-    MarkPixel pixel;
+    ViewPixel pixel;
     if (ValueToNearestPixel(*calibration_, kinds_, row.point->x, row.point->y, pixel.column,
                             pixel.row)) {
         row.pixel = pixel;
     }
 }
 
-std::optional<MarkPixel> PointMarks::Pixel(int row) const {
+std::optional<ViewPixel> PointMarks::Pixel(int row) const {
     if (row < 1 || static_cast<std::size_t>(row) >= rows_.size()) {
         return std::nullopt;
     }
     return rows_[static_cast<std::size_t>(row)].pixel;
 }
 
-std::vector<MarkPixel> PointMarks::PixelsIn(const PixelBox& box, int reach, int firstRow,
+std::vector<ViewPixel> PointMarks::PixelsIn(const PixelBox& box, int reach, int firstRow,
                                             int lastRow) const {
-    std::vector<MarkPixel> pixels;
-    // In 64 bits: a mark on the last 32-bit column reaches past it.
-    const std::int64_t left = std::int64_t{box.left} - reach;
-    const std::int64_t top = std::int64_t{box.top} - reach;
-    const std::int64_t right = std::int64_t{box.right} + reach;
-    const std::int64_t bottom = std::int64_t{box.bottom} + reach;
+    std::vector<ViewPixel> pixels;
     const std::size_t first = static_cast<std::size_t>(std::max(firstRow, 1));
     const std::size_t end =
         std::min(rows_.size(), static_cast<std::size_t>(std::max(lastRow, 0)) + 1);
     for (std::size_t r = first; r < end; ++r) {
-        const std::optional<MarkPixel>& pixel = rows_[r].pixel;
-        if (pixel && pixel->column >= left && pixel->column < right && pixel->row >= top &&
-            pixel->row < bottom) {
+        const std::optional<ViewPixel>& pixel = rows_[r].pixel;
+        if (pixel && Reaches(*pixel, reach, box)) {
             pixels.push_back(*pixel);
         }
     }

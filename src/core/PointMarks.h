@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Calibration.h"
-#include "core/FitOverlay.h"
 #include "core/PolynomialFit.h"
+#include "core/ViewPixels.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,12 +11,6 @@
 #include <vector>
 
 namespace zelmora {
-
-// The pixel a mark is centred on.
-struct MarkPixel {
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-};
 
 // Where the point table's rows are marked on the picture. A row has a mark when its texts read as
 // the fit reads them (a row the fit would skip or reject has none) and ValueToNearestPixel places
@@ -33,16 +27,16 @@ public:
     void SetCalibration(const std::optional<Calibration>& calibration, AxisKinds kinds);
 
     // The pixel of the row's mark; nullopt when the row has none.
-    std::optional<MarkPixel> Pixel(int row) const;
+    std::optional<ViewPixel> Pixel(int row) const;
     // The pixels of the marks of rows firstRow..lastRow that reach into `box` when a mark reaches
     // `reach` pixels from its pixel in each direction, in row order.
-    std::vector<MarkPixel> PixelsIn(const PixelBox& box, int reach, int firstRow = 1,
+    std::vector<ViewPixel> PixelsIn(const PixelBox& box, int reach, int firstRow = 1,
                                     int lastRow = std::numeric_limits<int>::max()) const;
 
 private:
     struct Row {
         std::optional<FitPoint> point;
-        std::optional<MarkPixel> pixel;
+        std::optional<ViewPixel> pixel;
     };
 
     void Place(Row& row) const;

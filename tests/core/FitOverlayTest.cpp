@@ -26,7 +26,7 @@ bool operator==(const PixelBox& a, const PixelBox& b) {
 }
 
 TEST(FitOverlay, AFlatLineIsFiftyOneJoinedSamplesFromMarkerToMarker) {
-    const FitOverlayShape shape = FitOverlay(Scale(), {}, {0, 50}, {}, {}, View);
+    const FitOverlayShape shape = FitOverlay(Scale(), {}, {0, 50}, {}, View);
     ASSERT_EQ(shape.curve.size(), 51u);
     for (std::size_t i = 0; i <= 50; ++i) {
         SCOPED_TRACE(i);
@@ -59,7 +59,8 @@ TEST(FitOverlay, DotsThatWouldNotShowAreLeftOut) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const FitOverlayShape shape = FitOverlay(Scale(), {}, {0, 50}, {row.x}, {row.y}, View);
+        const FitOverlayShape shape =
+            FitOverlay(Scale(), {}, {0, 50}, FitPointPixels(Scale(), {}, {row.x}, {row.y}), View);
         ASSERT_EQ(shape.dots.size(), row.box ? 1u : 0u);
         if (row.box) {
             EXPECT_TRUE(shape.dots.front() == *row.box)
@@ -69,7 +70,8 @@ TEST(FitOverlay, DotsThatWouldNotShowAreLeftOut) {
     }
     // The kept dots keep the order of their points.
     const FitOverlayShape shape =
-        FitOverlay(Scale(), {}, {0, 50}, {20, 1000, 10, 5}, {50, 50, 50, -1.08e9f}, View);
+        FitOverlay(Scale(), {}, {0, 50},
+                   FitPointPixels(Scale(), {}, {20, 1000, 10, 5}, {50, 50, 50, -1.08e9f}), View);
     ASSERT_EQ(shape.dots.size(), 2u);
     EXPECT_EQ(shape.dots[0].left, 144);
     EXPECT_EQ(shape.dots[1].left, 134);
@@ -78,7 +80,7 @@ TEST(FitOverlay, DotsThatWouldNotShowAreLeftOut) {
 // y = 1.6e6 x (100 - x) reaches 4e9 at x = 50: rows beyond the 32-bit range between x = 8 and
 // x = 92. The curve stops before them and starts again after them.
 TEST(FitOverlay, ACurveBeyondThe32BitRowsBreaksAndStartsAgain) {
-    const FitOverlayShape shape = FitOverlay(Scale(), {}, {-1.6e6, 1.6e8, 0}, {}, {}, View);
+    const FitOverlayShape shape = FitOverlay(Scale(), {}, {-1.6e6, 1.6e8, 0}, {}, View);
     std::vector<std::int32_t> columns;
     std::vector<bool> joined;
     for (const CurveSample& sample : shape.curve) {

@@ -24,7 +24,7 @@ Calibration TenByTen() {
 }
 
 std::optional<std::pair<int, int>> At(const PointMarks& marks, int row) {
-    const std::optional<MarkPixel> pixel = marks.Pixel(row);
+    const std::optional<ViewPixel> pixel = marks.Pixel(row);
     if (!pixel) {
         return std::nullopt;
     }
@@ -168,7 +168,7 @@ TEST(PointMarks, PixelsInGivesTheMarksReachingIntoTheBoxInRowOrder) {
     }
     auto columns = [&](const PixelBox& box, int firstRow, int lastRow) {
         std::vector<std::pair<int, int>> found;
-        for (const MarkPixel& pixel : marks.PixelsIn(box, 4, firstRow, lastRow)) {
+        for (const ViewPixel& pixel : marks.PixelsIn(box, 4, firstRow, lastRow)) {
             found.emplace_back(pixel.column, pixel.row);
         }
         return found;
