@@ -30,8 +30,13 @@ constexpr MarkStyle kMark{3, qRgb(220, 0, 220)};
 constexpr MarkStyle kSelectedMark{5, qRgb(255, 120, 0)};
 constexpr QRgb kMarkOutline = qRgb(255, 255, 255);
 constexpr int kMarkOutlineWidth = 1;
-// How far the largest mark reaches from its pixel.
-constexpr int kMarkReach = kSelectedMark.arm + kMarkOutlineWidth;
+
+// How far a mark of the style reaches from its pixel, outline included.
+constexpr int Reach(const MarkStyle& style) {
+    return style.arm + kMarkOutlineWidth;
+}
+// How far the largest mark reaches.
+constexpr int kMarkReach = Reach(kSelectedMark);
 // A change of more rows than this repaints the whole view rather than each mark's box.
 constexpr int kMarksRepaintedOneByOne = 64;
 // How much room the view keeps around a mark it scrolls to.
@@ -39,10 +44,6 @@ constexpr int kMarkScrollMargin = 50;
 // A marker's line across the picture: dots in one colour, the pixels between them in the other.
 constexpr QRgb kMarkerLineDot = qRgb(0, 0, 0);
 constexpr QRgb kMarkerLineGap = qRgb(255, 255, 255);
-
-int Reach(const MarkStyle& style) {
-    return style.arm + kMarkOutlineWidth;
-}
 
 void DrawMark(TCanvas& canvas, zelmora::ViewPixel at, const MarkStyle& style) {
     const int c = at.column;

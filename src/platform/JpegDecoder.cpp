@@ -197,7 +197,7 @@ std::optional<Planes> PlanesOf(const jpeg_decompress_struct& info) {
         if (!plane) {
             return std::nullopt;
         }
-        bytes += plane->stride * plane->height;
+        bytes += plane->Bytes();
         planes[c] = std::move(*plane);
     }
     if (bytes >= 3 * qsizetype(info.image_width) * qsizetype(info.image_height)) {
@@ -328,7 +328,7 @@ PixelStore JpegDecoder::DecodePlanes() {
     State& s = *state_;
     qsizetype widest = 0;
     for (Plane& plane : s.planes) {
-        plane.samples.reset(new (std::nothrow) uchar[std::size_t(plane.stride * plane.height)]);
+        plane.samples.reset(new (std::nothrow) uchar[std::size_t(plane.Bytes())]);
         if (!plane.samples) {
             failure_ = PixelStore::NoMemoryReason();
             return {};

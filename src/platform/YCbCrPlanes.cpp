@@ -190,7 +190,7 @@ YCbCrPlanes::YCbCrPlanes(int width, int height, std::array<Plane, 3> planes)
 qsizetype YCbCrPlanes::HeldBytes() const {
     qsizetype bytes = 0;
     for (const Plane& plane : planes_) {
-        bytes += plane.stride * plane.height;
+        bytes += plane.Bytes();
     }
     return bytes;
 }

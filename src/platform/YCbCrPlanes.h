@@ -31,6 +31,7 @@ public:
         std::unique_ptr<uchar[]> samples; // height rows of stride bytes
 
         const uchar* Row(int y) const { return samples.get() + stride * y; }
+        qsizetype Bytes() const { return stride * height; }
     };
 
     YCbCrPlanes(int width, int height, std::array<Plane, 3> planes);

@@ -495,7 +495,8 @@ TEST_F(HungarianNumericLocale, FormatGeneralUsesTheGivenSeparator) {
     ExpectFormatTables();
 }
 
-TEST(TextToNumber, ReadsTheLongestDecimalPrefix) {
+// A Hungarian process locale must not change what is read.
+TEST_F(HungarianNumericLocale, TextToNumberReadsTheLongestDecimalPrefix) {
     struct Case {
         const char* text;
         double expected;
@@ -506,13 +507,9 @@ TEST(TextToNumber, ReadsTheLongestDecimalPrefix) {
         {"-2.5e2", -250}, {"1e", 1},    {"1e+", 1},  {"1.e2", 100},   {"1,5,7", 1.5},
         {"0x10", 0},      {"-inf", 0},  {"+nan", 0}, {"1E-2x", 0.01}, {"\xE9", 0},
     };
-    // A Hungarian process locale must not change what is read.
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "hu_HU.utf8");
     for (const Case& c : cases) {
         EXPECT_EQ(TextToNumber(c.text), c.expected) << '"' << c.text << '"';
     }
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 } // namespace
