@@ -14,23 +14,11 @@
 
 namespace {
 
-constexpr double From = 70;
-constexpr double To = 550;
-
-double Wave(double c) {
-    return 180 + 90 * std::sin((c - 60) / 70);
-}
 double Drift(double c) {
     return 120 + 0.25 * (c - 60) + 25 * std::cos(c / 40);
 }
 double Rise(double c) {
     return 320 - 0.55 * (c - 60);
-}
-
-// The pen's square cap paints each end half the pen's width beyond it: columns past an end show
-// the end itself.
-std::function<double(double)> Drawn(double (*f)(double)) {
-    return [f](double c) { return f(std::clamp(c, From, To)); };
 }
 
 QPoint On(double (*f)(double), int column, int rowsOff = 0) {
@@ -46,25 +34,29 @@ TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
         bool jpeg;
     };
     const Row rows[] = {
-        {"smooth red curve", {{Wave, From, To, Qt::red}}, Wave, On(Wave, 200), false},
-        {"clicked 3 rows below it", {{Wave, From, To, Qt::red}}, Wave, On(Wave, 200, 3), false},
+        {"smooth red curve", {{Wave, WaveFrom, WaveTo, Qt::red}}, Wave, On(Wave, 200), false},
+        {"clicked 3 rows below it",
+         {{Wave, WaveFrom, WaveTo, Qt::red}},
+         Wave,
+         On(Wave, 200, 3),
+         false},
         {"dashed blue curve",
-         {{Drift, From, To, Qt::blue, Qt::DashLine}},
+         {{Drift, WaveFrom, WaveTo, Qt::blue, Qt::DashLine}},
          Drift,
          On(Drift, 71),
          false},
         {"red curve crossed by a blue one",
-         {{Wave, From, To, Qt::red}, {Rise, From, To, Qt::blue}},
+         {{Wave, WaveFrom, WaveTo, Qt::red}, {Rise, WaveFrom, WaveTo, Qt::blue}},
          Wave,
          On(Wave, 200),
          false},
         {"blue curve crossing a red one",
-         {{Wave, From, To, Qt::red}, {Rise, From, To, Qt::blue}},
+         {{Wave, WaveFrom, WaveTo, Qt::red}, {Rise, WaveFrom, WaveTo, Qt::blue}},
          Rise,
          On(Rise, 100),
          false},
         {"red curve on a JPEG of quality 75",
-         {{Wave, From, To, Qt::red}},
+         {{Wave, WaveFrom, WaveTo, Qt::red}},
          Wave,
          On(Wave, 200),
          true},
@@ -81,9 +73,9 @@ TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
             zelmora::TraceCurve(PictureRgbSource(picture), row.click.x(), row.click.y());
         ASSERT_FALSE(points.empty()) << row.name;
         // One point every 10 columns along the whole curve, its caps included.
-        EXPECT_GE(points.front().column, From - 2) << row.name;
-        EXPECT_LE(points.front().column, From) << row.name;
-        EXPECT_GE(points.back().column, To - 10) << row.name;
+        EXPECT_GE(points.front().column, WaveFrom - 2) << row.name;
+        EXPECT_LE(points.front().column, WaveFrom) << row.name;
+        EXPECT_GE(points.back().column, WaveTo - 10) << row.name;
         for (std::size_t i = 1; i < points.size(); ++i) {
             EXPECT_EQ(points[i].column - points[i - 1].column, 10) << row.name;
         }
@@ -98,7 +90,7 @@ TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
 TEST(CurveTraceChart, IsMoreAccurateThanFortyCarefulClicks) {
     QTemporaryDir folder;
     const QString path = folder.filePath("chart.bmp");
-    ASSERT_TRUE(MakeTraceChart({{Wave, From, To, Qt::red}}).save(path, "BMP"));
+    ASSERT_TRUE(MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}}).save(path, "BMP"));
     TPicture picture;
     picture.LoadFromFile(path);
     const TraceError traced = ErrorAgainst(
@@ -106,7 +98,7 @@ TEST(CurveTraceChart, IsMoreAccurateThanFortyCarefulClicks) {
     // A careful click hits the pixel the curve's centre passes through.
     std::vector<zelmora::TracedPoint> clicks;
     for (int i = 0; i < 40; ++i) {
-        const double column = std::round(From + i * (To - From) / 39);
+        const double column = std::round(WaveFrom + i * (WaveTo - WaveFrom) / 39);
         clicks.push_back({column, std::round(Wave(column))});
     }
     const TraceError clicked = ErrorAgainst(clicks, Drawn(Wave));

@@ -23,16 +23,7 @@
 
 namespace {
 
-double Wave(double c) {
-    return 180 + 90 * std::sin((c - 60) / 70);
-}
-constexpr double WaveFrom = 70;
-constexpr double WaveTo = 550;
-// The pen's square cap paints each end half the pen's width beyond it: columns past an end show
-// the end itself.
-double DrawnWave(double c) {
-    return Wave(std::clamp(c, WaveFrom, WaveTo));
-}
+const std::function<double(double)> DrawnWave = Drawn(Wave);
 const QPoint OnTheWave(300, int(std::lround(Wave(300))));
 const QPoint EmptySpot(85, 55); // inside the grid square at the top left, far from the curve
 

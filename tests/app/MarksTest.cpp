@@ -246,14 +246,13 @@ TEST_F(MarksTest, AClickOnARowScrollsItsMarkIntoTheView) {
 
 TEST_F(MarksTest, ACurveTraceMarksEveryPointItAdds) {
     const QString path = folder.filePath("wave.bmp");
-    auto wave = [](double c) { return 180 + 90 * std::sin((c - 60) / 70); };
-    ASSERT_TRUE(MakeTraceChart({{wave, 70, 550, Qt::red}}).save(path));
+    ASSERT_TRUE(MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}}).save(path));
     Load(path);
     form().AxisSet->setChecked(true);
     Calibrate(
         {{ChartLeft, 0}, {ChartRight, 0}, {0, ChartBottom}, {0, ChartTop}, "0", "10", "0", "6"});
     form().DataSet->setChecked(true);
-    ClickView(300, int(std::lround(wave(300))), Qt::LeftButton, Qt::ControlModifier);
+    ClickView(300, int(std::lround(Wave(300))), Qt::LeftButton, Qt::ControlModifier);
     ASSERT_GT(form().DataGrid->RowCount(), 40);
 
     const QImage view = View();

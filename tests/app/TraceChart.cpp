@@ -57,3 +57,11 @@ TraceError ErrorAgainst(const std::vector<zelmora::TracedPoint>& points,
     }
     return error;
 }
+
+double Wave(double c) {
+    return 180 + 90 * std::sin((c - 60) / 70);
+}
+
+std::function<double(double)> Drawn(double (*f)(double)) {
+    return [f](double c) { return f(std::clamp(c, WaveFrom, WaveTo)); };
+}

@@ -28,6 +28,14 @@ struct ChartCurve {
 
 QImage MakeTraceChart(const std::vector<ChartCurve>& curves);
 
+// The charts' wave and the columns it is drawn across.
+double Wave(double c);
+constexpr double WaveFrom = 70;
+constexpr double WaveTo = 550;
+// The rows a curve drawn from WaveFrom to WaveTo shows: the pen's square cap paints each end half
+// the pen's width beyond it, so the columns past an end show the end itself.
+std::function<double(double)> Drawn(double (*f)(double));
+
 // How far the traced rows lie from the curve's true rows at their columns, in pixels.
 struct TraceError {
     double mean = 0;
