@@ -130,8 +130,7 @@ TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowW
     // The same box as the load button's for the same file.
     {
         ModalLog boxes;
-        ChooseFileInNextDialog(notes);
-        QTest::mouseClick(window->Form().LoadButton, Qt::LeftButton);
+        driver::LoadPicture(*window, notes);
         ASSERT_EQ(boxes.Texts().size(), 1);
     }
     EXPECT_TRUE(window->isVisible());
@@ -139,8 +138,7 @@ TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowW
     EXPECT_TRUE(window->Picture()->Empty());
 
     const QString chart = Chart("chart.bmp");
-    ChooseFileInNextDialog(chart);
-    QTest::mouseClick(window->Form().LoadButton, Qt::LeftButton);
+    driver::LoadPicture(*window, chart);
     EXPECT_EQ(window->Picture()->Width(), 400);
 }
 
