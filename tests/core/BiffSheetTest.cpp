@@ -1,6 +1,7 @@
 #include "core/BiffSheet.h"
 
 #include "support/BiffRecords.h"
+#include "support/TableCells.h"
 #include "support/WorkedExampleSheet.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ using biff::Label;
 using biff::Number;
 using biff::Sheet;
 
-using Table = std::vector<std::vector<std::string>>;
-
 // A table's whole worksheet, BOF to EOF, written from its cells as a copy writes it, and how many
 // of its data rows did not fit.
 struct BiffTable {
@@ -35,12 +34,9 @@ BiffTable BiffTableOf(int rowCount, int colCount, const CellReader& cell8bit) {
 }
 
 // The worksheet of a table given row by row, header first.
-BiffTable SheetOf(const Table& rows) {
-    return BiffTableOf(
-        static_cast<int>(rows.size()), static_cast<int>(rows.front().size()),
-        [&rows](int col, int row) {
-            return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-        });
+BiffTable SheetOf(const TableTexts& rows) {
+    return BiffTableOf(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()),
+                       CellsOf(rows));
 }
 
 // One row of numbers, as the fit's coefficients go to the clipboard.
@@ -65,7 +61,7 @@ TEST(BiffSheetTest, WorkedExampleByteForByte) {
 TEST(BiffSheetTest, GridSheets) {
     struct Case {
         const char* name;
-        Table rows;
+        TableTexts rows;
         Bytes expected;
     };
     const Case cases[] = {

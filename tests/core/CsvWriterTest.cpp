@@ -1,5 +1,7 @@
 #include "core/CsvWriter.h"
 
+#include "support/TableCells.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +12,7 @@ namespace {
 
 // A two-column table given row by row, the header row first.
 std::string Csv(const std::vector<std::vector<std::string>>& rows) {
-    return CsvBytes(static_cast<int>(rows.size()), 2, [&rows](int col, int row) {
-        return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-    });
+    return CsvBytes(static_cast<int>(rows.size()), 2, CellsOf(rows));
 }
 
 TEST(CsvWriterTest, BytesOfSmallTables) {

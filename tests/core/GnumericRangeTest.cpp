@@ -1,6 +1,8 @@
 #include "core/GnumericRange.h"
 
+#include "core/BiffSheet.h"
 #include "support/GnumericRanges.h"
+#include "support/TableCells.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +16,11 @@ using gnumeric::Number;
 using gnumeric::Range;
 using gnumeric::Text;
 
-using Table = std::vector<std::vector<std::string>>;
-
 // The document of a table given row by row (8-bit texts), header first.
-std::string DocumentOf(const Table& rows, int codePage) {
-    const TableSheet sheet = TableSheetOf(
-        static_cast<int>(rows.size()), static_cast<int>(rows.front().size()),
-        [&rows](int col, int row) {
-            return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-        },
-        32766);
+std::string DocumentOf(const TableTexts& rows, int codePage) {
+    const TableSheet sheet =
+        TableSheetOf(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()),
+                     CellsOf(rows), BiffSheet::kMaxDataRows);
     return GnumericRangeOf(sheet, codePage);
 }
 
@@ -44,7 +41,7 @@ TEST(GnumericRangeTest, WorkedExampleByteForByte) {
 TEST(GnumericRangeTest, CellsKeepTheirMeaning) {
     struct Case {
         const char* name;
-        Table rows;
+        TableTexts rows;
         int codePage;
         std::string expected;
     };

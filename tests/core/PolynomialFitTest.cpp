@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "core/NumberText.h"
 #include "core/TMatrixClass.h"
+#include "support/TableCells.h"
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,7 @@ TEST(PolynomialFitTest, ReadFitPoints) {
         SCOPED_TRACE(c.name);
         std::vector<float> fitX{9, 9, 9};
         std::vector<float> fitY{9};
-        const auto cell = [&c](int col, int row) {
-            return c.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-        };
+        const zelmora::CellReader cell = CellsOf(c.rows);
         std::string error;
         try {
             ReadFitPoints(static_cast<int>(c.rows.size()), cell, fitX, fitY);

@@ -1,6 +1,7 @@
 #include "core/TableSheet.h"
 
 #include "core/Exception.h"
+#include "support/TableCells.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@ TEST(TableSheetTest, EachCellBecomesALabelOrASinglePrecisionNumber) {
     const std::string longText = std::string(254, 'a') + "bc";
     const std::vector<std::vector<std::string>> rows = {
         {"x", "y"}, {"3", "abc"}, {"0.1", "1,5"}, {"", "0.1"}, {longText, ""}, {"cut", "1e39"}};
-    const TableSheet sheet = TableSheetOf(
-        static_cast<int>(rows.size()), 2,
-        [&rows](int col, int row) {
-            return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-        },
-        4);
+    const TableSheet sheet = TableSheetOf(static_cast<int>(rows.size()), 2, CellsOf(rows), 4);
     ASSERT_EQ(sheet.rows, 5);
     EXPECT_EQ(sheet.rowsLeftOut, 1);
     struct Expected {
