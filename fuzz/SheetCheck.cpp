@@ -1,10 +1,21 @@
 #include "SheetCheck.h"
 
 #include "FuzzCheck.h"
+#include "core/CheckedMath.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+SheetCell CopiedCell(int row, int column, const std::string& text) {
+    SheetCell cell{row, column, true, text, 0};
+    if (row > 0 && column > 0 && !text.empty()) {
+        cell.label = false;
+        cell.number = zelmora::NarrowToSingle(zelmora::TextToNumber(text));
+    }
+    return cell;
+}
 
 namespace {
 

@@ -13,6 +13,11 @@ struct SheetCell {
     double number = 0;
 };
 
+// The cell a copy must write for the 8-bit text at (row, column): a label for the header row, the
+// x column and an empty text, otherwise the number TextToNumber reads from it in single precision
+// (throws FloatOverflow beyond it, as the copy does).
+SheetCell CopiedCell(int row, int column, const std::string& text);
+
 // Walks a BIFF2 worksheet stream record by record and checks it against the cells written, in
 // order: BOF, DIMENSIONS with the limits max row + 1 and max column + 1 of those cells (the given
 // minimums when they are larger), one LABEL or NUMBER per cell with a consistent length, EOF

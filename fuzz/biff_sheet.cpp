@@ -6,9 +6,7 @@
 #include "SheetCheck.h"
 #include "TableText.h"
 #include "core/BiffSheet.h"
-#include "core/CheckedMath.h"
 #include "core/Exception.h"
-#include "core/NumberText.h"
 
 #include <cstdint>
 #include <string>
@@ -22,14 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (std::size_t r = 0; r < table.size(); ++r) {
             for (std::size_t c = 0; c < table[r].size(); ++c) {
-                const std::string& text = table[r][c];
-                SheetCell cell{static_cast<int>(r), static_cast<int>(c), true, text, 0};
-                if (r > 0 && c > 0 && !text.empty()) {
-                    cell.label = false;
-                    cell.number = zelmora::NarrowToSingle(zelmora::TextToNumber(text));
-                    sheet.WriteNumber(static_cast<float>(cell.number));
+                const SheetCell cell =
+                    CopiedCell(static_cast<int>(r), static_cast<int>(c), table[r][c]);
+                if (cell.label) {
+                    sheet.WriteLabel(cell.text);
                 } else {
-                    sheet.WriteLabel(text);
+                    sheet.WriteNumber(static_cast<float>(cell.number));
                 }
                 cells.push_back(cell);
             }

@@ -9,11 +9,9 @@
 #include "SheetCheck.h"
 #include "TableText.h"
 #include "core/BiffSheet.h"
-#include "core/CheckedMath.h"
 #include "core/CodePage.h"
 #include "core/Exception.h"
 #include "core/GnumericRange.h"
-#include "core/NumberText.h"
 #include "core/TableSheet.h"
 
 #include <cstdint>
@@ -40,13 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (int r = 0; r < rowCount; ++r) {
             for (int c = 0; c < colCount; ++c) {
-                const std::string text = cell8bit(c, r);
-                SheetCell cell{r, c, true, text, 0};
-                if (r > 0 && c > 0 && !text.empty()) {
-                    cell.label = false;
-                    cell.number = zelmora::NarrowToSingle(zelmora::TextToNumber(text));
-                }
-                cells.push_back(cell);
+                cells.push_back(CopiedCell(r, c, cell8bit(c, r)));
             }
         }
     } catch (const zelmora::FloatOverflow&) {

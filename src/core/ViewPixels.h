@@ -8,6 +8,8 @@ namespace zelmora {
 struct ViewPixel {
     std::int32_t column = 0;
     std::int32_t row = 0;
+
+    bool operator==(const ViewPixel&) const = default;
 };
 
 // A box of view pixels; right and bottom are exclusive.
@@ -16,6 +18,8 @@ struct PixelBox {
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
+
+    bool operator==(const PixelBox&) const = default;
 };
 
 // True when a square reaching `reach` pixels from `pixel` on every side meets `box`; in 64 bits,

@@ -21,10 +21,6 @@ Calibration Scale() {
 
 constexpr PixelBox View{0, 0, 956, 582};
 
-bool operator==(const PixelBox& a, const PixelBox& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 TEST(FitOverlay, AFlatLineIsFiftyOneJoinedSamplesFromMarkerToMarker) {
     const FitOverlayShape shape = FitOverlay(Scale(), {}, {0, 50}, {}, View);
     ASSERT_EQ(shape.curve.size(), 51u);
