@@ -17,6 +17,7 @@
 #include "support/BenchPictures.h"
 #include "support/ChildRun.h"
 #include "support/LibjpegRgb.h"
+#include "support/PngBytes.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProcessStatus.h"
 #include "support/RealWindow.h"
@@ -24,7 +25,6 @@
 #include "ui_Diagram.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QMimeData>
 #include <QPainter>
@@ -309,9 +309,7 @@ int ClipboardOwnerChild(int argc, char** argv) {
             painter.drawLine(0, at, side - 1, at);
         }
         painter.end();
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        png = PngBytes(picture);
     }
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);

@@ -1,12 +1,12 @@
 #include "platform/TPicture.h"
 #include "support/ModalAnswer.h"
+#include "support/PngBytes.h"
 #include "support/ProcessStatus.h"
 #include "support/ScanBombJpeg.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -226,14 +226,6 @@ TEST_F(DamagedPictureTest, ScanBombsAreRefusedBeforeTheyTakeTimeOrMemory) {
 
 namespace {
 
-QByteArray Png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A pasted picture beyond the size limits is refused with the message a file gets, before it is
 // decoded, and the picture shown before stays.
 TEST_F(DamagedPictureTest, PastedPicturesBeyondTheSizeLimitsAreRefusedAndTheOldPictureStays) {
@@ -251,7 +243,7 @@ TEST_F(DamagedPictureTest, PastedPicturesBeyondTheSizeLimitsAreRefusedAndTheOldP
         QImage decoded; // or put there decoded, as this process would
         int side;
     } cases[] = {
-        {"a 20000 x 20000 one-bit PNG", Png(twoColours), {}, 20000},
+        {"a 20000 x 20000 one-bit PNG", PngBytes(twoColours), {}, 20000},
         {"a header claiming 60000 x 60000", huge.readAll(), {}, 60000},
         {"a decoded 20000 x 20000 picture", {}, twoColours, 20000},
     };

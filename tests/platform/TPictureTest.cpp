@@ -2,8 +2,8 @@
 
 #include "core/Exception.h"
 #include "support/BmpWriter.h"
+#include "support/PngBytes.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -150,12 +150,7 @@ TEST(TPicture, PastedPicturesAreKeptLikeLoadedOnes) {
     QImage twoColours(30, 20, QImage::Format_Mono);
     twoColours.setColorTable({qRgb(0, 0, 128), qRgb(255, 200, 0)});
     twoColours.fill(1);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        twoColours.convertToFormat(QImage::Format_Indexed8).save(&buffer, "PNG");
-    }
+    const QByteArray png = PngBytes(twoColours.convertToFormat(QImage::Format_Indexed8));
     const struct {
         const char* what;
         QImage decoded;
