@@ -100,6 +100,11 @@ bool StartSessionBus() {
     return true;
 }
 
+// Returns once the server has handled every request sent before on the connection, as XSync does.
+void RoundTrip(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 xcb_connection_t* Connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
@@ -161,7 +166,7 @@ const std::string& PlatformLabel() {
 
 void SyncWithServer() {
     if (xcb_connection_t* connection = Connection()) {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        RoundTrip(connection);
     }
 }
 
@@ -226,7 +231,7 @@ double MsToFirstFrame(const std::string& program, QPoint at, QColor colour) {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     // The server selects the events before the program starts.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    RoundTrip(connection);
 
     const long long started = MonotonicNs();
     const pid_t child = StartProgram(program, {});
