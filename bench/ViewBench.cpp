@@ -6,7 +6,7 @@
 // into an image, for comparison only; the view under a fitted curve that reaches far beyond it;
 // the view with 10 000 table points marked (and a fit over them), a cell edit and a calibration
 // change under a marked table; the time from the start of the program built beside this benchmark
-// until the first frame of its main window is on the server.
+// until the first frame of its main window is on the server, beside a bare Qt window's.
 //
 //   [ZELMORA_BASELINE=other/build/of/zelmora] ViewBench [--benchmark_filter=... ...]
 
@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <random>
@@ -256,36 +257,52 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         return;
     }
     QPoint probe;
+    QSize size;
     {
         TDiagramForm window;
         ShowAndWaitForFirstFrame(window);
         probe = ViewProbe(window);
+        size = window.size();
     }
     QCoreApplication::processEvents();
-    const char* baseline = std::getenv("ZELMORA_BASELINE");
+    // Each round starts the program, a bare Qt window of the main window's size and the baseline
+    // (if one is named) in an order drawn at random, so that all three see the machine alike.
+    struct Start {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::vector<double> ms;
+    };
+    std::vector<Start> starts{
+        {ZELMORA_PROGRAM, {}, {}},
+        {BARE_QT_WINDOW, {std::to_string(size.width()), std::to_string(size.height())}, {}}};
+    if (const char* baseline = std::getenv("ZELMORA_BASELINE")) {
+        starts.push_back({baseline, {}, {}});
+    }
+    std::vector<Start*> order;
+    for (Start& start : starts) {
+        order.push_back(&start);
+    }
+    std::vector<double> overBare;
     std::mt19937 coin(20240618);
-    std::vector<double> ms;
-    std::vector<double> baselineMs;
     for (auto _ : state) {
-        const bool baselineFirst = baseline != nullptr && coin() % 2 == 0;
-        if (baselineFirst) {
-            baselineMs.push_back(MsToFirstFrame(baseline, probe, Qt::white));
+        std::shuffle(order.begin(), order.end(), coin);
+        for (Start* start : order) {
+            start->ms.push_back(MsToFirstFrame(start->program, start->arguments, probe, Qt::white));
+            if (start->ms.back() < 0) {
+                state.SkipWithError("a program did not show its first frame");
+                return;
+            }
         }
-        ms.push_back(MsToFirstFrame(ZELMORA_PROGRAM, probe, Qt::white));
-        if (baseline != nullptr && !baselineFirst) {
-            baselineMs.push_back(MsToFirstFrame(baseline, probe, Qt::white));
-        }
-        if (ms.back() < 0 || (!baselineMs.empty() && baselineMs.back() < 0)) {
-            state.SkipWithError("a program did not show its first frame");
-            break;
-        }
-        state.SetIterationTime(ms.back() / 1000);
+        overBare.push_back(starts[0].ms.back() - starts[1].ms.back());
+        state.SetIterationTime(starts[0].ms.back() / 1000);
     }
     state.SetLabel(PlatformLabel());
-    state.counters["median_ms"] = Median(ms);
-    if (baseline != nullptr) {
-        state.counters["baseline_ms"] = Median(baselineMs);
-        state.counters["ratio"] = Median(ms) / Median(baselineMs);
+    state.counters["median_ms"] = Median(starts[0].ms);
+    state.counters["bare_qt_window_ms"] = Median(starts[1].ms);
+    state.counters["over_bare_ms"] = Median(overBare);
+    if (starts.size() > 2) {
+        state.counters["baseline_ms"] = Median(starts[2].ms);
+        state.counters["ratio"] = Median(starts[0].ms) / Median(starts[2].ms);
     }
 }
 

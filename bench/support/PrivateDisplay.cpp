@@ -221,7 +221,8 @@ xcb_window_t NextMappedWindow(xcb_connection_t* connection, pid_t child, long lo
 
 } // namespace
 
-double MsToFirstFrame(const std::string& program, QPoint at, QColor colour) {
+double MsToFirstFrame(const std::string& program, const std::vector<std::string>& arguments,
+                      QPoint at, QColor colour) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection) != 0) {
         xcb_disconnect(connection);
@@ -234,7 +235,7 @@ double MsToFirstFrame(const std::string& program, QPoint at, QColor colour) {
     RoundTrip(connection);
 
     const long long started = MonotonicNs();
-    const pid_t child = StartProgram(program, {});
+    const pid_t child = StartProgram(program, arguments);
     double ms = -1;
     if (child != 0) {
         const long long deadline = started + kFrameTimeoutNs;

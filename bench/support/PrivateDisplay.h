@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPoint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -28,9 +29,11 @@ void SyncWithServer();
 // has painted.
 void WaitForFrame(QWidget& window, QPoint at, QColor colour);
 
-// Starts the program (no arguments, as a user starts it) on the private X server and returns the
-// milliseconds from just before it is started until its first mapped window has `colour` at `at`
-// (window coordinates) on the server, read back from the server through a connection of this
-// function's own; the program is then ended. Negative when there is no X server, when the program
-// could not be started, or when it ended or showed no such frame within ten seconds.
-double MsToFirstFrame(const std::string& program, QPoint at, QColor colour);
+// Starts the program with the arguments (none: as a user starts it) on the private X server and
+// returns the milliseconds from just before it is started until its first mapped window has
+// `colour` at `at` (window coordinates) on the server, read back from the server through a
+// connection of this function's own; the program is then ended. Negative when there is no X server,
+// when the program could not be started, or when it ended or showed no such frame within ten
+// seconds.
+double MsToFirstFrame(const std::string& program, const std::vector<std::string>& arguments,
+                      QPoint at, QColor colour);
