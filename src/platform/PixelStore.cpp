@@ -15,12 +15,15 @@ int PaletteSize(QImage::Format format) {
 }
 
 // The colour every possible index shows on the white view, read from Qt's own drawing of an image
-// that holds each index once: entries that are not opaque come out over white, and indexes past
-// the end of the palette as Qt draws them.
+// that holds each index once: entries that are not opaque come out over white. An index past the
+// end of the palette shows opaque black, as Qt's conversions give it; the table is filled up to
+// every index first, since Qt's drawing would read such an index's colour from beyond the table.
 QList<QRgb> ShownPalette(const QImage& image) {
     const int size = PaletteSize(image.format());
+    QList<QRgb> table = image.colorTable();
+    table.resize(size, qRgb(0, 0, 0));
     QImage indexes(size, 1, image.format());
-    indexes.setColorTable(image.colorTable());
+    indexes.setColorTable(table);
     uchar* bits = indexes.scanLine(0);
     if (image.format() == QImage::Format_Indexed8) {
         for (int i = 0; i < size; ++i) {

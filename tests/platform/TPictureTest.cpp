@@ -10,8 +10,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,25 @@ TEST(TPicture, PastedPicturesAreKeptLikeLoadedOnes) {
         QGuiApplication::clipboard()->setText(QStringLiteral("no picture"));
         EXPECT_FALSE(picture.LoadFromClipboard());
         EXPECT_EQ(PixelAt(picture, 29, 19), c.pixel);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// A picture whose indexes run past its palette (another program's, offered decoded): those pixels
+// show black, as Qt's conversions show them, and the palette is never read beyond its end.
+TEST(TPicture, IndexesPastAShortPaletteShowBlack) {
+    QImage paletted(4, 1, QImage::Format_Indexed8);
+    paletted.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    const uchar indexes[] = {0, 1, 2, 200};
+    std::copy(std::begin(indexes), std::end(indexes), paletted.scanLine(0));
+    auto* data = new QMimeData;
+    data->setImageData(paletted);
+    QGuiApplication::clipboard()->setMimeData(data);
+    TPicture picture;
+    ASSERT_TRUE(picture.LoadFromClipboard());
+    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 0), qRgb(0, 0, 0)};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(PixelAt(picture, x, 0), expected[x]) << x;
     }
     QGuiApplication::clipboard()->clear();
 }
