@@ -3,7 +3,6 @@
 #include "PointTable.h"
 
 #include "core/GnumericRange.h"
-#include "core/NumberText.h"
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
 #include "platform/TClipboard.h"
@@ -33,10 +32,6 @@ void TClipboardStream::NextRow() {
 
 void TClipboardStream::EndSheet() {
     stream.EndSheet();
-}
-
-double TClipboardStream::TextToNumber(const std::string& text) {
-    return zelmora::TextToNumber(text);
 }
 
 bool TClipboardStream::CopyToClipboard() {

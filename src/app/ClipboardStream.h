@@ -36,9 +36,6 @@ public:
     // there is nothing to place or no memory for the block.
     bool PlaceOnClipboard(TClipboard& clipboard, const QString& format);
 
-    // The number a cell's 8-bit text stands for (zelmora::TextToNumber).
-    static double TextToNumber(const std::string& text);
-
     // Copies the point table's cells (zelmora::TableSheetOf) for as many rows as the sheet
     // takes; tells the user when some rows did not fit.
     void CopyGrid(const PointTable& table);
