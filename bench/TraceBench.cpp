@@ -77,7 +77,7 @@ constexpr int kClickColumn = 3000;
 const int kClickRow = int(std::lround(Curve(kClickColumn)));
 
 void BM_TraceCurve_6000x4000(benchmark::State& state) {
-    const zelmora::PictureSource source = PictureRgbSource(Chart());
+    const zelmora::PictureSource source = app::PictureRgbSource(Chart());
     std::size_t points = 0;
     for (auto _ : state) {
         const std::vector<zelmora::TracedPoint> traced =
@@ -89,7 +89,7 @@ void BM_TraceCurve_6000x4000(benchmark::State& state) {
 }
 
 void BM_ReadEveryPixel_6000x4000(benchmark::State& state) {
-    const zelmora::PictureSource source = PictureRgbSource(Chart());
+    const zelmora::PictureSource source = app::PictureRgbSource(Chart());
     std::vector<std::uint8_t> row(3 * std::size_t(kWidth));
     for (auto _ : state) {
         for (int r = 0; r < kHeight; ++r) {

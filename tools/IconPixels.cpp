@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out,
                  "\nconst IconPicture kPictures[] = {\n%s};\n\n} // namespace\n\n"
-                 "std::span<const IconPicture> ProgramIconPictures() {\n"
+                 "std::span<const IconPicture> app::ProgramIconPictures() {\n"
                  "    return kPictures;\n}\n",
                  table.c_str());
     return std::fclose(out) == 0 ? 0 : 1;

@@ -81,7 +81,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
-    setFont(QFont(FormFamily()));
+    setFont(QFont(app::FormFamily()));
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

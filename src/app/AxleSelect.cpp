@@ -6,7 +6,7 @@
 #include <QPalette>
 
 TAxleForm::TAxleForm(QWidget* owner) : QDialog(owner) {
-    setFont(QFont(FormFamily()));
+    setFont(QFont(app::FormFamily()));
     setupUi(this);
     // Fixed single border with the close box as the only title bar button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

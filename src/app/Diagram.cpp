@@ -26,7 +26,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
                  QStringLiteral("csv")) {
     // Every control takes the window's font: 8 points of the forms' design family.
-    QFont designFont(FormFamily());
+    QFont designFont(app::FormFamily());
     designFont.setPointSize(8);
     setFont(designFont);
     ui->setupUi(this);

@@ -18,7 +18,7 @@ void TDiagramForm::TraceClick(int X, int Y) {
     }
     std::vector<zelmora::TracedPoint> traced;
     if (picture && !picture->Empty()) {
-        traced = zelmora::TraceCurve(PictureRgbSource(*picture), X, Y);
+        traced = zelmora::TraceCurve(app::PictureRgbSource(*picture), X, Y);
     }
     if (traced.empty()) {
         TApplication::MessageBox(this, QStringLiteral("A kattintás helyén nincs követhető görbe."),

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-QString FormFamily() {
+QString app::FormFamily() {
     static const QString family = [] {
         const QStringList candidates{
             QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed"),

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QRect>
 
-zelmora::PictureSource PictureRgbSource(const TPicture& picture) {
+zelmora::PictureSource app::PictureRgbSource(const TPicture& picture) {
     return {
         picture.Width(), picture.Height(),
         [&picture](std::int32_t row, std::int32_t column, std::int32_t count, std::uint8_t* rgb) {

@@ -12,5 +12,9 @@ struct IconPicture {
     const std::uint32_t* pixels;
 };
 
+namespace app {
+
 // The icon's pictures, smallest first.
 std::span<const IconPicture> ProgramIconPictures();
+
+} // namespace app

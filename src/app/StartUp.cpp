@@ -20,7 +20,7 @@ namespace {
 // switcher. The pixmaps share the pixels compiled into the program.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const IconPicture& picture : ProgramIconPictures()) {
+    for (const IconPicture& picture : app::ProgramIconPictures()) {
         const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.size,
                            picture.size, QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image));
@@ -30,7 +30,7 @@ QIcon ProgramIcon() {
 
 } // namespace
 
-void SetUpApplication() {
+void app::SetUpApplication() {
     // A write into a pipe whose reader has gone (a CSV saved onto a named pipe) then fails with
     // EPIPE and an error box, instead of the signal ending the program, table and all.
     std::signal(SIGPIPE, SIG_IGN);
@@ -45,7 +45,7 @@ void SetUpApplication() {
     }
 }
 
-std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments) {
+std::unique_ptr<TDiagramForm> app::OpenMainWindow(const QStringList& arguments) {
     auto window = std::make_unique<TDiagramForm>();
     // Qt hands a window's icon to the window system twice while it makes the native window, all
     // six sizes (350 KB of pixels) each time. The main window's is made while the program has no

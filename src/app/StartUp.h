@@ -7,6 +7,8 @@ class TDiagramForm;
 
 // The program's start, as main runs it and as a test can run it.
 
+namespace app {
+
 // Settings shared by every window, made once before the first one opens: broken pipes as write
 // errors rather than the end of the program, the program's name (the title of error boxes that
 // have no window) and the name of its desktop entry, and the Hungarian texts of the standard
@@ -19,3 +21,5 @@ void SetUpApplication();
 // with "Kép betöltés..." is, with the same error box when it cannot be loaded; the open dialog then
 // starts from it.
 std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments);
+
+} // namespace app

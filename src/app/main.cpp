@@ -13,10 +13,11 @@ int main(int argc, char** argv) {
     BackgroundLoad fontConfiguration(platform::ReadFontConfiguration);
     QApplication application(argc, argv);
     const BackgroundLoad imagePlugins(platform::LoadImagePlugins);
-    SetUpApplication();
+    app::SetUpApplication();
     fontConfiguration.Wait();
     try {
-        const std::unique_ptr<TDiagramForm> DiagramForm = OpenMainWindow(QApplication::arguments());
+        const std::unique_ptr<TDiagramForm> DiagramForm =
+            app::OpenMainWindow(QApplication::arguments());
         QApplication::exec();
     } catch (const std::exception& error) {
         TApplication::ShowException(nullptr, error);

@@ -435,7 +435,7 @@ QImage BmpDecoder::DecodeRle() {
     if (!SeekToPixels()) {
         return {};
     }
-    const BmpRleEnd end = DecodeBmpRle(file_, compression_ == kRle4, image);
+    const BmpRleEnd end = platform::DecodeBmpRle(file_, compression_ == kRle4, image);
     switch (end.kind) {
     case BmpRleEnd::EndOfBitmap:
         return image;

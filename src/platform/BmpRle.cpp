@@ -83,7 +83,7 @@ private:
 
 } // namespace
 
-BmpRleEnd DecodeBmpRle(std::FILE* file, bool fourBits, QImage& image) {
+BmpRleEnd platform::DecodeBmpRle(std::FILE* file, bool fourBits, QImage& image) {
     image.fill(0);
     ByteStream in(file);
     Canvas canvas(image);

@@ -15,6 +15,8 @@ struct BmpRleEnd {
     unsigned index = 0; // with OutsidePalette: that index
 };
 
+namespace platform {
+
 // Decodes an RLE8 or (fourBits) RLE4 stream, read from the file's current position, into an
 // Indexed8 picture whose colour table is the palette, bottom row first. Runs of one index (RLE4:
 // two alternating indexes), absolute runs padded to an even number of bytes, and escapes for end
@@ -22,3 +24,5 @@ struct BmpRleEnd {
 // left by an early end of line or bitmap) keep palette colour 0, the background an encoder skips;
 // pixels a run puts beyond the right edge or above the top fall outside and are dropped.
 BmpRleEnd DecodeBmpRle(std::FILE* file, bool fourBits, QImage& image);
+
+} // namespace platform

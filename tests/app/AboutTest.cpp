@@ -79,7 +79,7 @@ TEST(AboutBox, WindowAndControlSettings) {
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_FALSE(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(box.font().family().toStdString(), FormFamily().toStdString());
+    EXPECT_EQ(box.font().family().toStdString(), app::FormFamily().toStdString());
     EXPECT_EQ(box.font().pixelSize(), 11);
     EXPECT_EQ(box.palette().color(box.backgroundRole()), box.palette().color(QPalette::Button));
 
@@ -166,7 +166,7 @@ TEST(AboutBox, UsageTextLineByLine) {
 // Each line of the usage text is one line in the memo: none is wider than the memo's text area in
 // the font the memo has with the program's font stand-ins, so none wraps.
 TEST(AboutBox, EveryUsageLineFitsTheMemoWidth) {
-    SetUpApplication();
+    app::SetUpApplication();
     TAboutBox box(nullptr);
     box.show();
     const QFontMetrics metrics(box.Memo1->font());

@@ -53,7 +53,7 @@ TEST(AxleForm, WindowSettings) {
     EXPECT_FALSE(form.windowFlags() &
                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(form.font().family().toStdString(), FormFamily().toStdString());
+    EXPECT_EQ(form.font().family().toStdString(), app::FormFamily().toStdString());
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(form.palette().color(form.backgroundRole()), form.palette().color(QPalette::Button));
 }

@@ -70,7 +70,7 @@ TEST(CurveTraceChart, FollowsEachCurveWithinAQuarterPixel) {
         TPicture picture;
         picture.LoadFromFile(path);
         const std::vector<zelmora::TracedPoint> points =
-            zelmora::TraceCurve(PictureRgbSource(picture), row.click.x(), row.click.y());
+            zelmora::TraceCurve(app::PictureRgbSource(picture), row.click.x(), row.click.y());
         ASSERT_FALSE(points.empty()) << row.name;
         // One point every 10 columns along the whole curve, its caps included.
         EXPECT_GE(points.front().column, WaveFrom - 2) << row.name;
@@ -94,7 +94,7 @@ TEST(CurveTraceChart, IsMoreAccurateThanFortyCarefulClicks) {
     TPicture picture;
     picture.LoadFromFile(path);
     const TraceError traced = ErrorAgainst(
-        zelmora::TraceCurve(PictureRgbSource(picture), 200, int(Wave(200))), Drawn(Wave));
+        zelmora::TraceCurve(app::PictureRgbSource(picture), 200, int(Wave(200))), Drawn(Wave));
     // A careful click hits the pixel the curve's centre passes through.
     std::vector<zelmora::TracedPoint> clicks;
     for (int i = 0; i < 40; ++i) {

@@ -96,7 +96,7 @@ protected:
         const zelmora::AxisKinds kinds{form().xAxisLog->isChecked(), form().yAxisLog->isChecked()};
         Texts texts;
         for (const zelmora::TracedPoint& p :
-             zelmora::TraceCurve(PictureRgbSource(*window->Picture()), at.x(), at.y())) {
+             zelmora::TraceCurve(app::PictureRgbSource(*window->Picture()), at.x(), at.y())) {
             float x = 0;
             float y = 0;
             EXPECT_TRUE(zelmora::FractionalPixelToValue(window->CalibrationRecord(), kinds,

@@ -45,12 +45,12 @@ void ExpectProgramIcon(QWidget* window) {
 }
 
 TEST(StartUp, EveryWindowShowsTheProgramIcon) {
-    SetUpApplication();
+    app::SetUpApplication();
     EXPECT_EQ(QGuiApplication::desktopFileName(), "zelmora");
     struct sigaction brokenPipe {};
     ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &brokenPipe), 0);
     EXPECT_EQ(brokenPipe.sa_handler, SIG_IGN);
-    const std::unique_ptr<TDiagramForm> window = OpenMainWindow({"zelmora"});
+    const std::unique_ptr<TDiagramForm> window = app::OpenMainWindow({"zelmora"});
     ExpectProgramIcon(window.get());
 
     TAboutBox about(window.get());
@@ -94,7 +94,7 @@ TEST_F(CommandLineTest, TheFirstPictureNamedIsLoadedAsTheOpenDialogLoadsIt) {
     std::unique_ptr<TDiagramForm> window;
     {
         ModalLog boxes;
-        window = OpenMainWindow({"zelmora", "chart.bmp", "other.bmp"});
+        window = app::OpenMainWindow({"zelmora", "chart.bmp", "other.bmp"});
         EXPECT_TRUE(boxes.Texts().isEmpty());
     }
     QDir::setCurrent(started);
@@ -109,7 +109,7 @@ TEST_F(CommandLineTest, TheFirstPictureNamedIsLoadedAsTheOpenDialogLoadsIt) {
 
 TEST_F(CommandLineTest, NoPictureNamedOpensTheWindowAsBefore) {
     ModalLog boxes;
-    const std::unique_ptr<TDiagramForm> window = OpenMainWindow({"zelmora"});
+    const std::unique_ptr<TDiagramForm> window = app::OpenMainWindow({"zelmora"});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Picture(), nullptr);
     EXPECT_TRUE(window->OpenDialog().FileName().isEmpty());
@@ -122,7 +122,7 @@ TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowW
     std::unique_ptr<TDiagramForm> window;
     {
         ModalLog boxes;
-        window = OpenMainWindow({"zelmora", notes});
+        window = app::OpenMainWindow({"zelmora", notes});
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts().first().contains(QDir::toNativeSeparators(notes)))
             << boxes.Texts().first().toStdString();
