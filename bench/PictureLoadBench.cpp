@@ -21,6 +21,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/ProcessStatus.h"
 #include "support/RealWindow.h"
+#include "support/SideBySide.h"
 #include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
@@ -111,18 +112,10 @@ void LoadTimeAgainstBareDecode(benchmark::State& state, ChartFormat format) {
             bare.push_back(ElapsedMs(start));
             benchmark::DoNotOptimize(pixels.get());
         };
-        if (coin() % 2 == 0) {
-            timeOurs();
-            timeBare();
-        } else {
-            timeBare();
-            timeOurs();
-        }
+        RunBothInRandomOrder(coin, timeOurs, timeBare);
         state.SetIterationTime(ours.back() / 1000);
     }
-    state.counters["TPicture_ms"] = Median(ours);
-    state.counters["bare_ms"] = Median(bare);
-    state.counters["ratio"] = Median(ours) / Median(bare);
+    SetMediansAndRatio(state, "TPicture_ms", ours, "bare_ms", bare);
 }
 
 void BM_LoadTimeOfJpeg(benchmark::State& state) {
@@ -167,22 +160,14 @@ void PeakAgainstBareDecode(benchmark::State& state, ChartFormat format, const ch
     for (auto _ : state) {
         const auto runWindow = [&] { window.push_back(ChildPeakMiB({windowMode, path})); };
         const auto runBare = [&] { bare.push_back(ChildPeakMiB({"--bare-peak", path})); };
-        if (coin() % 2 == 0) {
-            runWindow();
-            runBare();
-        } else {
-            runBare();
-            runWindow();
-        }
+        RunBothInRandomOrder(coin, runWindow, runBare);
         if (window.back() < 0 || bare.back() < 0) {
             state.SkipWithError("a child process failed");
             break;
         }
     }
     state.SetLabel(PlatformLabel());
-    state.counters["window_MiB"] = Median(window);
-    state.counters["bare_MiB"] = Median(bare);
-    state.counters["ratio"] = Median(window) / Median(bare);
+    SetMediansAndRatio(state, "window_MiB", window, "bare_MiB", bare);
     state.counters["rgb888_MiB"] = double(kWidth) * kHeight * 3 / (1024.0 * 1024.0);
 }
 

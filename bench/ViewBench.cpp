@@ -17,6 +17,7 @@
 #include "support/ChildRun.h"
 #include "support/PrivateDisplay.h"
 #include "support/RealWindow.h"
+#include "support/SideBySide.h"
 #include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
@@ -61,20 +62,14 @@ void BM_MagnifierRepaint_1000x700_vs_6000x4000(benchmark::State& state) {
         SyncWithServer();
         return double(MonotonicNs() - start) / 1e3;
     };
+    const auto repaintSmall = [&] { smallUs.push_back(repaint(small, 1000, 700)); };
+    const auto repaintLarge = [&] { largeUs.push_back(repaint(large, 6000, 4000)); };
     for (auto _ : state) {
-        if (coin() % 2 == 0) {
-            smallUs.push_back(repaint(small, 1000, 700));
-            largeUs.push_back(repaint(large, 6000, 4000));
-        } else {
-            largeUs.push_back(repaint(large, 6000, 4000));
-            smallUs.push_back(repaint(small, 1000, 700));
-        }
+        RunBothInRandomOrder(coin, repaintSmall, repaintLarge);
         ++step;
     }
     state.SetLabel(PlatformLabel());
-    state.counters["small_us"] = Median(smallUs);
-    state.counters["large_us"] = Median(largeUs);
-    state.counters["ratio"] = Median(largeUs) / Median(smallUs);
+    SetMediansAndRatio(state, "large_us", largeUs, "small_us", smallUs);
 }
 
 // The view scrolled into the middle of the picture and repainted as an expose would: every pixel

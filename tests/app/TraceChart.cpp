@@ -1,5 +1,7 @@
 #include "app/TraceChart.h"
 
+#include "support/ChartAxes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -16,16 +18,13 @@ QImage MakeTraceChart(const std::vector<ChartCurve>& curves) {
     for (int r = ChartBottom - 50; r >= ChartTop; r -= 50) {
         painter.drawLine(ChartLeft, r, ChartRight, r);
     }
-    painter.setPen(Qt::black);
-    painter.drawLine(ChartLeft, ChartBottom, ChartRight, ChartBottom);
-    painter.drawLine(ChartLeft, ChartTop, ChartLeft, ChartBottom);
+    DrawChartAxes(painter, QRect(QPoint(ChartLeft, ChartTop), QPoint(ChartRight, ChartBottom)), 50);
+    // The tick labels, in the axes' black.
     for (int c = ChartLeft; c <= ChartRight; c += 50) {
-        painter.drawLine(c, ChartBottom, c, ChartBottom + 5);
         painter.drawText(QRect(c - 20, ChartBottom + 8, 40, 16), Qt::AlignCenter,
                          QString::number((c - ChartLeft) / 50));
     }
     for (int r = ChartBottom; r >= ChartTop; r -= 50) {
-        painter.drawLine(ChartLeft - 5, r, ChartLeft, r);
         painter.drawText(QRect(ChartLeft - 48, r - 8, 40, 16), Qt::AlignRight | Qt::AlignVCenter,
                          QString::number((ChartBottom - r) / 50));
     }

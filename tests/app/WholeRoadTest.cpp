@@ -2,6 +2,7 @@
 // point dialog, typed scale values, data entry, the readout, the point table, the fit and the
 // curve over the picture, and loading other pictures under a fitted curve.
 
+#include "support/ChartAxes.h"
 #include "support/ModalAnswer.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
@@ -32,15 +33,7 @@ QImage MakeRoadChart() {
     QImage chart(600, 500, QImage::Format_RGB888);
     chart.fill(Qt::white);
     QPainter painter(&chart);
-    painter.setPen(Qt::black);
-    painter.drawLine(Left, Bottom, Right, Bottom);
-    painter.drawLine(Left, Top, Left, Bottom);
-    for (int t = Left; t <= Right; t += 150) {
-        painter.drawLine(t, Bottom, t, Bottom + 5);
-    }
-    for (int t = Bottom; t >= Top; t -= 150) {
-        painter.drawLine(Left - 5, t, Left, t);
-    }
+    DrawChartAxes(painter, QRect(QPoint(Left, Top), QPoint(Right, Bottom)), 150);
     painter.fillRect(530, 30, 40, 40, Block);
     painter.end();
     return chart;

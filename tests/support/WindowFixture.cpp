@@ -1,5 +1,6 @@
 #include "support/WindowFixture.h"
 
+#include "support/ChartAxes.h"
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
 
@@ -152,15 +153,7 @@ QImage MakeChart() {
     QImage chart(400, 300, QImage::Format_RGB888);
     chart.fill(Qt::white);
     QPainter painter(&chart);
-    painter.setPen(Qt::black);
-    painter.drawLine(50, 250, 350, 250);
-    painter.drawLine(50, 50, 50, 250);
-    for (int t = 50; t <= 350; t += 50) {
-        painter.drawLine(t, 250, t, 255);
-    }
-    for (int t = 50; t <= 250; t += 50) {
-        painter.drawLine(45, t, 50, t);
-    }
+    DrawChartAxes(painter, QRect(QPoint(50, 50), QPoint(350, 250)), 50);
     painter.end();
     chart.setPixelColor(0, 0, QColor(10, 20, 30));
     return chart;

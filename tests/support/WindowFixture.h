@@ -72,8 +72,11 @@ protected:
 };
 
 // A 400 x 300 white chart with a black x axis along row 250 from column 50 to 350 and a y axis
-// along column 50 from row 50 to 250, tick marks every 50 pixels, saved as BMP at path.
+// along column 50 from row 50 to 250, tick marks every 50 pixels. Its top-left pixel is
+// (10, 20, 30), a colour nothing else in the window paints, so that the view's pixel (0, 0) tells
+// a test that the view shows this chart from its origin.
 QImage MakeChart();
+// Saves the chart in the folder under the name, in the format the name's extension says; its path.
 QString SaveChart(const QTemporaryDir& folder, const QString& name);
 
 // A file's bytes; "<unreadable>" when it cannot be read.
