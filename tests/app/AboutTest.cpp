@@ -1,9 +1,9 @@
 #include "About.h"
 #include "FormFont.h"
-#include "StartUp.h"
 #include "platform/VersionInfo.h"
 
 #include "support/ModalAnswer.h"
+#include "support/ScopedApplicationSetUp.h"
 #include "support/ScopedShellHandler.h"
 
 #include <QApplication>
@@ -166,7 +166,7 @@ TEST(AboutBox, UsageTextLineByLine) {
 // Each line of the usage text is one line in the memo: none is wider than the memo's text area in
 // the font the memo has with the program's font stand-ins, so none wraps.
 TEST(AboutBox, EveryUsageLineFitsTheMemoWidth) {
-    app::SetUpApplication();
+    const ScopedApplicationSetUp setUp;
     TAboutBox box(nullptr);
     box.show();
     const QFontMetrics metrics(box.Memo1->font());

@@ -3,6 +3,7 @@
 
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
+#include "support/ScopedApplicationSetUp.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
@@ -45,7 +46,7 @@ void ExpectProgramIcon(QWidget* window) {
 }
 
 TEST(StartUp, EveryWindowShowsTheProgramIcon) {
-    app::SetUpApplication();
+    const ScopedApplicationSetUp setUp;
     EXPECT_EQ(QGuiApplication::desktopFileName(), "zelmora");
     struct sigaction brokenPipe {};
     ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &brokenPipe), 0);
