@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "support/BmpWriter.h"
+#include "support/FileBytes.h"
 #include "support/PngBytes.h"
 
 #include <QClipboard>
@@ -205,11 +206,6 @@ TEST(TPicture, IndexesPastAShortPaletteShowBlack) {
     QGuiApplication::clipboard()->clear();
 }
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A 2 x 1 white picture of 16-bit 5-6-5 pixels (BI_BITFIELDS): white only when the channels are
 // scaled to 255, not merely shifted.
 QByteArray White565Bmp() {
@@ -225,11 +221,7 @@ QByteArray White565Bmp() {
 TEST(TPicture, APastedBmpIsReadAsTheSameFileIs) {
     QTemporaryDir dir;
     const QString white = dir.filePath(QStringLiteral("white.bmp"));
-    {
-        QFile file(white);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(White565Bmp());
-    }
+    WriteAll(white, White565Bmp());
     for (const QString& path : {white, Fixture(QStringLiteral("truncated-rle8.bmp")),
                                 Fixture(QStringLiteral("palette4.bmp"))}) {
         SCOPED_TRACE(path.toStdString());
@@ -241,7 +233,7 @@ TEST(TPicture, APastedBmpIsReadAsTheSameFileIs) {
             fileRefusal = refusal.what();
         }
         auto* data = new QMimeData;
-        data->setData(QStringLiteral("image/bmp"), FileBytes(path));
+        data->setData(QStringLiteral("image/bmp"), ReadAll(path));
         QGuiApplication::clipboard()->setMimeData(data);
         TPicture pasted;
         if (fileRefusal.empty()) {

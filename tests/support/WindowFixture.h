@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Diagram.h"
+#include "support/FileBytes.h"
 #include "support/WindowDriver.h"
 
 #include <QByteArray>
@@ -78,7 +79,3 @@ protected:
 QImage MakeChart();
 // Saves the chart in the folder under the name, in the format the name's extension says; its path.
 QString SaveChart(const QTemporaryDir& folder, const QString& name);
-
-// A file's bytes; "<unreadable>" when it cannot be read.
-QByteArray ReadAll(const QString& path);
-void WriteAll(const QString& path, const QByteArray& bytes);
