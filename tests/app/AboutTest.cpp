@@ -182,7 +182,7 @@ TEST(AboutBox, EveryUsageLineFitsTheMemoWidth) {
 TEST(AboutBox, EnterClosesAtOnceWithOk) {
     TAboutBox box(nullptr);
     QWidget* focusedOnOpen = nullptr;
-    AnswerNextModal([&](QWidget* modal) {
+    AnswerNextModal(ExpectedModal::Dialog("TAboutBox"), [&](QWidget* modal) {
         focusedOnOpen = modal->focusWidget();
         PressKeyIn(modal, Qt::Key_Return);
     });

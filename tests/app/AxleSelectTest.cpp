@@ -91,7 +91,7 @@ TEST(AxleForm, ModalResultOfEachWayToClose) {
         SCOPED_TRACE(answer.name);
         TAxleForm form(nullptr);
         bool answered = false;
-        AnswerNextModal([&](QWidget* modal) {
+        AnswerNextModal(ExpectedModal::Dialog("TAxleForm"), [&](QWidget* modal) {
             answered = modal == &form;
             answer.act(form);
         });

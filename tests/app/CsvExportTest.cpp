@@ -62,16 +62,11 @@ private:
 
 class CsvExportTest : public WindowTest {
 protected:
-    // Saves through the real save dialog, answered with path.
-    void SaveAs(const QString& path) {
-        ChooseFileInNextDialog(path);
-        QTest::mouseClick(form().SaveButton, Qt::LeftButton);
-    }
     // Saves where the file cannot be written: exactly one error box names the file and gives
     // the system's reason, the text of error (any reason when error is 0).
     void ExpectNotWritable(const QString& path, int error) {
         ModalLog boxes;
-        SaveAsTyped(path);
+        SaveAs(path);
         ASSERT_EQ(boxes.Texts().size(), 1);
         const QString prefix =
             QString::fromUtf8("A(z) %1 fájl nem írható: ")
@@ -190,7 +185,7 @@ TEST_F(CsvExportTest, AReadOnlyFolderTakesNoNewFileButItsWritableFileIsRewritten
     ExpectNotWritable(sub + "/new.csv", EPERM);
     // No temporary file can be made beside it, so the existing file is emptied and written.
     ModalLog boxes;
-    SaveAsTyped(existing);
+    SaveAs(existing);
     EXPECT_TRUE(boxes.Texts().isEmpty());
     EXPECT_TRUE(SetImmutable(sub, false));
     EXPECT_EQ(ReadAll(existing), "x;y\r\n1;2\r\n");
@@ -218,7 +213,7 @@ TEST_F(CsvExportTest, AFailedWriteShowsTheErrorAndKeepsTheEarlierFile) {
 }
 
 TEST_F(CsvExportTest, CancellingTheDialogWritesNothing) {
-    RejectNextModal();
+    RejectNextModal(ExpectedModal::FileDialog());
     ModalLog boxes;
     QTest::mouseClick(form().SaveButton, Qt::LeftButton);
     EXPECT_TRUE(boxes.Texts().isEmpty());

@@ -261,7 +261,7 @@ TEST_F(DamagedPictureTest, PastedPicturesBeyondTheSizeLimitsAreRefusedAndTheOldP
         const bool peakKnown = ResetPeak();
         const long before = StatusKiB("VmRSS");
         form().LoadButton->setFocus();
-        AcceptNextModal();
+        AcceptNextModal(ExpectedModal::MessageBox("A vágólapon lévő kép nem tölthető be"));
         Key(form().LoadButton, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(LastModalText(), QStringLiteral("A vágólapon lévő kép nem tölthető be: %1.")
                                        .arg(QString::fromUtf8(tooLarge))

@@ -136,7 +136,7 @@ TEST_F(DiagramFormTest, LoadsAPictureAndDrawsItUnscaledAtTheOrigin) {
 }
 
 TEST_F(DiagramFormTest, CancelledLoadChangesNothing) {
-    RejectNextModal();
+    RejectNextModal(ExpectedModal::FileDialog());
     QTest::mouseClick(form().LoadButton, Qt::LeftButton);
     EXPECT_EQ(window->Picture(), nullptr);
     EXPECT_EQ(Grab(form().MagniGlass).pixelColor(36, 35), QColor(Qt::white));
@@ -218,7 +218,7 @@ using AboutFromWindowTest = WindowTest;
 TEST_F(AboutFromWindowTest, AClickOnTheLogoOpensANewAboutBoxEachTime) {
     QStringList captions;
     for (int i = 0; i < 2; ++i) {
-        AnswerNextModal([&captions](QWidget* box) {
+        AnswerNextModal(ExpectedModal::Dialog("TAboutBox"), [&captions](QWidget* box) {
             captions << box->windowTitle();
             QTest::keyClick(box, Qt::Key_Return);
         });

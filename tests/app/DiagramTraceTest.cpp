@@ -179,7 +179,7 @@ TEST_F(DiagramTraceTest, NothingToFollowShowsAMessageAndKeepsTheTable) {
     const Texts before = Table();
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    AnswerNextModal([&](QWidget* modal) {
+    AnswerNextModal(ExpectedModal::MessageBox("A kattintás helyén"), [&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         caption = box->windowTitle();

@@ -38,7 +38,7 @@ protected:
 
     // The points are still marked unsaved: closing asks, and "Nem" keeps the window open.
     void ExpectClosingStillAsks() {
-        PressButtonOfNextModal("Nem");
+        PressButtonOfNextModal(ExpectedModal::MessageBox("A táblázatban mentetlen"), "Nem");
         EXPECT_FALSE(window->close());
         EXPECT_EQ(LastModalText(), "A táblázatban mentetlen pontok vannak. Biztosan kilép?");
         EXPECT_TRUE(window->isVisible());
@@ -53,7 +53,7 @@ const QByteArray kCsv = "x;y\r\n1;2,5\r\n3;4\r\n5;6,75\r\n";
 TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     SetRows(kRows);
     const QString earlier = folder.filePath("earlier.csv");
-    SaveAsTyped(earlier);
+    SaveAs(earlier);
     ASSERT_EQ(ReadAll(earlier), kCsv);
     // Edits after the save that end where they began: the points are unsaved again.
     form().DataGrid->SetCells(1, 2, "44");
@@ -66,9 +66,9 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
         std::function<void()> act;
     };
     const std::vector<Fault> faults = {
-        {"missing folder", [&] { SaveAsTyped(folder.filePath("missing/points.csv")); }},
-        {"folder without the right to write", [&] { SaveAsTyped("/sys/zelmora-points.csv"); }},
-        {"full disk", [&] { SaveAsTyped(full); }},
+        {"missing folder", [&] { SaveAs(folder.filePath("missing/points.csv")); }},
+        {"folder without the right to write", [&] { SaveAs("/sys/zelmora-points.csv"); }},
+        {"full disk", [&] { SaveAs(full); }},
         {"refusing clipboard",
          [&] {
              ScopedClipboardFaults clipboard;
@@ -93,7 +93,7 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     }
 
     const QString again = folder.filePath("again.csv");
-    SaveAsTyped(again);
+    SaveAs(again);
     EXPECT_EQ(ReadAll(again), kCsv);
     ModalLog boxes;
     QTest::mouseClick(form().ClipboardButton, Qt::LeftButton);
@@ -162,7 +162,7 @@ TEST_F(ExportFaultTest, ASaveOntoANamedPipeNeverWaitsForAReader) {
     // Nobody reads: one error box naming the pipe, at once; the points stay unsaved.
     {
         ModalLog boxes;
-        SaveAsTyped(pipe);
+        SaveAs(pipe);
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_EQ(boxes.Texts().first(),
                   QStringLiteral("A(z) %1 fájl nem írható: a csövet egy program sem nyitotta meg "
@@ -178,7 +178,7 @@ TEST_F(ExportFaultTest, ASaveOntoANamedPipeNeverWaitsForAReader) {
     ASSERT_GE(reader, 0);
     {
         ModalLog boxes;
-        SaveAsTyped(pipe);
+        SaveAs(pipe);
         EXPECT_TRUE(boxes.Texts().isEmpty());
     }
     EXPECT_EQ(Drain(reader), kCsv);
@@ -219,7 +219,7 @@ TEST_F(ExportFaultTest, APipeReaderThatGoesAwayFailsTheSave) {
         ::close(reader);
     });
     ModalLog boxes;
-    SaveAsTyped(pipe);
+    SaveAs(pipe);
     quitter.join();
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts().first().startsWith(

@@ -108,7 +108,7 @@ TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
              {"6", "36"},
              {"7", "49"},
              {"8", "64"}});
-    AcceptNextModal();
+    AcceptNextModal(ExpectedModal::MessageBox("Túl kevés pont!"));
     Fit(6);
     EXPECT_EQ(LastModalText(), "Túl kevés pont!");
     EXPECT_EQ(window->FitX().size(), 6u);
@@ -120,7 +120,7 @@ TEST_F(FitTest, TooFewPointsAndRejectedCellsStopTheFit) {
     // A blank is not an empty text: the run stops there with the points above it kept.
     SetRows({{"1", "1"}, {"2", " "}, {"3", "3"}});
     const QStringList fitted = MemoLines();
-    AcceptNextModal();
+    AcceptNextModal(ExpectedModal::MessageBox("Hibás érték!"));
     Fit(1);
     EXPECT_EQ(LastModalText(), "Hibás érték!");
     EXPECT_EQ(window->FitX(), std::vector<float>{1});
@@ -164,7 +164,7 @@ TEST_F(FitTest, TwoPressesGiveIdenticalResults) {
 TEST_F(FitTest, LogPointsMustBePositive) {
     SetRows({{"1", "3"}, {"0", "5"}, {"2", "7"}});
     form().xAxisLog->setChecked(true);
-    AcceptNextModal();
+    AcceptNextModal(ExpectedModal::MessageBox("Logaritmikus skála"));
     Fit(1);
     EXPECT_EQ(LastModalText(), "Logaritmikus skála esetén csak pozitív értékek lehetnek!");
     EXPECT_TRUE(window->Coefficients().empty());
@@ -201,7 +201,7 @@ TEST_F(FitTest, CurveAndDotsAreDrawnInTheFunctionColour) {
     Load(SaveChart(folder, "chart.bmp"));
     MoveOnView(150, 225);
     ASSERT_EQ(Shown(form().MagniGlass).pixelColor(36, 35), red);
-    AnswerNextModal([](QWidget* modal) {
+    AnswerNextModal(ExpectedModal::Dialog("QColorDialog"), [](QWidget* modal) {
         auto* dialog = qobject_cast<QColorDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->setCurrentColor(Qt::blue);

@@ -53,15 +53,6 @@ protected:
     bool ScrollBarsShown() {
         return view().horizontalScrollBar()->isVisible() || view().verticalScrollBar()->isVisible();
     }
-    // Shortcuts work in the active window only, and the offscreen platform leaves the window
-    // inactive when a dialog over it closes.
-    void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        }
-        QTest::keyClick(widget, key, modifiers);
-    }
     // Drops local files (or any other mime data) on the window and lets the queued load run.
     bool Drop(QMimeData* data) {
         const QPoint at(300, 300);
@@ -226,7 +217,7 @@ TEST_F(GesturesTest, ADroppedFileLoadsLikeTheLoadButtonAndABadOneShowsTheError) 
 
     const QString text = folder.filePath("notes.txt");
     WriteAll(text, "not a picture\n");
-    AcceptNextModal();
+    AcceptNextModal(ExpectedModal::MessageBox("A(z) „"));
     ASSERT_TRUE(DropFile(text));
     EXPECT_TRUE(LastModalText().contains("notes.txt")) << LastModalText().toStdString();
     EXPECT_TRUE(window->Picture()->Empty());
@@ -320,7 +311,7 @@ TEST_F(TableUndoTest, AnUndoneEraseOrDeleteBringsBackEveryCell) {
         ClickPoint(a, 10 - a);
     }
     ASSERT_EQ(Rows(), 11);
-    PressButtonOfNextModal("Igen");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("Bizosan töröljem"), "Igen");
     QTest::mouseClick(form().EraseButton, Qt::LeftButton);
     ASSERT_EQ(Rows(), 2);
     form().LoadButton->setFocus();
@@ -335,7 +326,7 @@ TEST_F(TableUndoTest, AnUndoneEraseOrDeleteBringsBackEveryCell) {
     Undo();
 
     // Answering No records nothing: the next undo takes back the last click.
-    PressButtonOfNextModal("Nem");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("Bizosan töröljem"), "Nem");
     QTest::mouseClick(form().EraseButton, Qt::LeftButton);
     TStringGrid& grid = *form().DataGrid;
     grid.setFocus();
@@ -366,7 +357,7 @@ TEST_F(GesturesTest, ArrowKeysAndSpacePlaceAMarkerAndAPointOnTheExactPixel) {
     EXPECT_EQ(window->MouseX(), 102);
     EXPECT_EQ(window->MouseY(), 120);
 
-    AnswerNextModal([](QWidget* dialog) {
+    AnswerNextModal(ExpectedModal::Dialog("TAxleForm"), [](QWidget* dialog) {
         dialog->findChild<QRadioButton*>("xMin")->setChecked(true);
         QTest::keyClick(dialog, Qt::Key_Return);
     });
@@ -382,8 +373,7 @@ TEST_F(GesturesTest, ArrowKeysAndSpacePlaceAMarkerAndAPointOnTheExactPixel) {
     form().DataSet->setChecked(true);
     // A click on the view gives it the keyboard. (Only a click from the platform moves the
     // focus, and QTest's click is one.)
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Activate();
     form().LoadButton->setFocus();
     MoveOnView(150, 170);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(150, 170));

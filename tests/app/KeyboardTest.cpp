@@ -98,12 +98,13 @@ QString Describe(QWidget* modal) {
 TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAsSpaceDoes) {
     const struct {
         QPushButton* button;
+        ExpectedModal opens;
         const char* shows;
     } rows[] = {
-        {form().LoadButton, "open dialog"},
-        {form().SaveButton, "save dialog"},
-        {form().EraseButton, "Bizosan töröljem az adatokat?"},
-        {form().CreateFunctionButton, "Túl kevés pont!"},
+        {form().LoadButton, ExpectedModal::FileDialog(), "open dialog"},
+        {form().SaveButton, ExpectedModal::FileDialog(), "save dialog"},
+        {form().EraseButton, ExpectedModal::MessageBox(), "Bizosan töröljem az adatokat?"},
+        {form().CreateFunctionButton, ExpectedModal::MessageBox(), "Túl kevés pont!"},
     };
     const struct {
         Qt::Key key;
@@ -116,7 +117,7 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAsSpaceDoes) {
         for (const auto& key : keys) {
             SCOPED_TRACE(row.button->objectName().toStdString() + " " + key.name);
             QString shown;
-            AnswerNextModal([&shown](QWidget* modal) {
+            AnswerNextModal(row.opens, [&shown](QWidget* modal) {
                 shown = Describe(modal);
                 static_cast<QDialog*>(modal)->reject();
             });

@@ -118,7 +118,7 @@ TEST_F(MarksTest, AClickIsMarkedAtItsPixelAndTheMarkFollowsEveryChangeOfTheTable
     view = View();
     EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 4), Mark));
     EXPECT_TRUE(ShowsMark(view, TenByTenPixel(1, 8), Mark));
-    PressButtonOfNextModal("Igen");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("Bizosan töröljem"), "Igen");
     QTest::mouseClick(form().EraseButton, Qt::LeftButton);
     view = View();
     EXPECT_TRUE(Bare(view, TenByTenPixel(5, 4)));

@@ -54,7 +54,7 @@ TEST_F(PointTableTest, ClicksInScaleEntryOrWithoutCalibrationNeverTouchTheTable)
     ExpectRow(1, "", "");
     form().xmax->setText("10");
     form().AxisSet->setChecked(true);
-    RejectNextModal();
+    RejectNextModal(ExpectedModal::Dialog("TAxleForm"));
     ClickPoint(1, 1);
     ExpectRow(1, "", "");
     EXPECT_EQ(form().DataGrid->RowCount(), 2);
@@ -67,13 +67,13 @@ TEST_F(PointTableTest, EraseAsksAndOnYesLeavesTheHeaderAndOneEmptyRow) {
     }
     ASSERT_EQ(form().DataGrid->RowCount(), 11);
 
-    PressButtonOfNextModal("Nem");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("Bizosan töröljem"), "Nem");
     QTest::mouseClick(form().EraseButton, Qt::LeftButton);
     EXPECT_EQ(LastModalText(), "Bizosan töröljem az adatokat?");
     EXPECT_EQ(form().DataGrid->RowCount(), 11);
 
     QString caption;
-    AnswerNextModal([&caption](QWidget* box) {
+    AnswerNextModal(ExpectedModal::MessageBox("Bizosan töröljem"), [&caption](QWidget* box) {
         caption = box->windowTitle();
         ClickButtonIn(box, "Igen");
     });
@@ -167,12 +167,12 @@ TEST_F(PointTableTest, ClosingWithUnsavedPointsAsksFirst) {
 
     CalibrateTenByTen();
     ClickPoint(1, 1);
-    PressButtonOfNextModal("Nem");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("A táblázatban mentetlen"), "Nem");
     EXPECT_FALSE(window->close());
     EXPECT_EQ(LastModalText(), "A táblázatban mentetlen pontok vannak. Biztosan kilép?");
     EXPECT_TRUE(window->isVisible());
 
-    PressButtonOfNextModal("Igen");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("A táblázatban mentetlen"), "Igen");
     EXPECT_TRUE(window->close());
 }
 
@@ -191,7 +191,7 @@ TEST_F(PointTableTest, PointsCopiedToTheClipboardAreStillUnsavedOnClose) {
         EXPECT_TRUE(boxes.Texts().isEmpty());
     }
     ASSERT_FALSE(window->FitX().empty());
-    PressButtonOfNextModal("Nem");
+    PressButtonOfNextModal(ExpectedModal::MessageBox("A táblázatban mentetlen"), "Nem");
     EXPECT_FALSE(window->close());
     EXPECT_EQ(LastModalText(), "A táblázatban mentetlen pontok vannak. Biztosan kilép?");
 }

@@ -26,15 +26,16 @@ TEST_F(ScaleEntryTest, OkStoresTheChosenMarkerFromTheRightCoordinate) {
         // Every click opens the dialog with "x Minimum" selected, whatever the last one chose.
         QString firstChecked;
         const QString choice = QString::fromLatin1(row.choice);
-        AnswerNextModal([&firstChecked, choice](QWidget* dialog) {
-            for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) {
-                if (dialog->findChild<QRadioButton*>(name)->isChecked()) {
-                    firstChecked = QString::fromLatin1(name);
-                }
-            }
-            dialog->findChild<QRadioButton*>(choice)->setChecked(true);
-            QTest::keyClick(dialog, Qt::Key_Return);
-        });
+        AnswerNextModal(ExpectedModal::Dialog("TAxleForm"),
+                        [&firstChecked, choice](QWidget* dialog) {
+                            for (const char* name : {"xMin", "xMax", "yMin", "yMax"}) {
+                                if (dialog->findChild<QRadioButton*>(name)->isChecked()) {
+                                    firstChecked = QString::fromLatin1(name);
+                                }
+                            }
+                            dialog->findChild<QRadioButton*>(choice)->setChecked(true);
+                            QTest::keyClick(dialog, Qt::Key_Return);
+                        });
         ClickView(120 + 10 * step, 45 + 10 * (step - 2));
         ++step;
         EXPECT_EQ(firstChecked, "xMin");
@@ -47,11 +48,11 @@ TEST_F(ScaleEntryTest, OkStoresTheChosenMarkerFromTheRightCoordinate) {
 }
 
 TEST_F(ScaleEntryTest, ElvetEscapeAndTheCloseBoxStoreNothing) {
-    PressButtonOfNextModal("Elvet");
+    PressButtonOfNextModal(ExpectedModal::Dialog("TAxleForm"), "Elvet");
     ClickView(10, 10);
-    RejectNextModal();
+    RejectNextModal(ExpectedModal::Dialog("TAxleForm"));
     ClickView(10, 10);
-    AnswerNextModal([](QWidget* dialog) { dialog->close(); });
+    AnswerNextModal(ExpectedModal::Dialog("TAxleForm"), [](QWidget* dialog) { dialog->close(); });
     ClickView(10, 10);
     const zelmora::Calibration& c = window->CalibrationRecord();
     EXPECT_EQ(c.xMinPixel, -1);
@@ -61,10 +62,10 @@ TEST_F(ScaleEntryTest, ElvetEscapeAndTheCloseBoxStoreNothing) {
 }
 
 TEST_F(ScaleEntryTest, RightAndMiddleClicksOpenTheDialogToo) {
-    AcceptNextModal();
+    AcceptNextModal(ExpectedModal::Dialog("TAxleForm"));
     ClickView(33, 44, Qt::RightButton);
     EXPECT_EQ(window->CalibrationRecord().xMinPixel, 33);
-    AcceptNextModal();
+    AcceptNextModal(ExpectedModal::Dialog("TAxleForm"));
     ClickView(34, 44, Qt::MiddleButton);
     EXPECT_EQ(window->CalibrationRecord().xMinPixel, 34);
 }

@@ -60,7 +60,7 @@ TEST(StartUp, EveryWindowShowsTheProgramIcon) {
     TAxleForm scale(window.get());
     scale.show();
     ExpectProgramIcon(&scale);
-    AnswerNextModal([](QWidget* box) {
+    AnswerNextModal(ExpectedModal::MessageBox("?"), [](QWidget* box) {
         ExpectProgramIcon(box);
         QTest::keyClick(box, Qt::Key_Return);
     });
@@ -73,7 +73,7 @@ protected:
     // The folder and file the next open dialog starts with.
     QString NextDialogStart(TDiagramForm& window) {
         QString start;
-        AnswerNextModal([&start](QWidget* modal) {
+        AnswerNextModal(ExpectedModal::FileDialog(), [&start](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             start = dialog->directory().absolutePath() + " " + dialog->selectedFiles().value(0);

@@ -27,11 +27,12 @@ TEST(TApplication, GuardedShowsWhatLeavesAHandlerAndStopsIt) {
         SCOPED_TRACE(row.name);
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        AnswerNextModal([&](QWidget* modal) {
-            caption = modal->windowTitle();
-            icon = static_cast<QMessageBox*>(modal)->icon();
-            ClickButtonIn(modal, "OK");
-        });
+        AnswerNextModal(ExpectedModal::MessageBox(QString::fromUtf8(row.shown)),
+                        [&](QWidget* modal) {
+                            caption = modal->windowTitle();
+                            icon = static_cast<QMessageBox*>(modal)->icon();
+                            ClickButtonIn(modal, "OK");
+                        });
         EXPECT_NO_THROW(TApplication::Guarded(&window, row.handler));
         EXPECT_EQ(LastModalText(), QString::fromUtf8(row.shown));
         EXPECT_EQ(caption, "Zelmora");
@@ -52,7 +53,7 @@ TEST(TApplication, MessageBoxAnswersWithWindowsCodes) {
         {TApplication::MB_OKCANCEL, "Mégse", TApplication::IDCANCEL},
     };
     for (const Row& row : rows) {
-        PressButtonOfNextModal(QString::fromUtf8(row.press));
+        PressButtonOfNextModal(ExpectedModal::MessageBox("?"), QString::fromUtf8(row.press));
         EXPECT_EQ(TApplication::MessageBox(nullptr, "?", "Hiba", row.flags), row.answer)
             << row.press;
     }

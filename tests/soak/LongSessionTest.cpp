@@ -53,7 +53,7 @@ protected:
         EXPECT_EQ(form().DataGrid->RowCount(), clicks + 1);
     }
     void Erase() {
-        PressButtonOfNextModal("Igen");
+        PressButtonOfNextModal(ExpectedModal::MessageBox("Bizosan töröljem"), "Igen");
         QTest::mouseClick(form().EraseButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(form().DataGrid->RowCount(), 2);

@@ -37,7 +37,7 @@ void MoveOnView(TDiagramForm& window, int x, int y) {
 void SetMarker(TDiagramForm& window, const char* choice, int x, int y,
                Qt::KeyboardModifiers modifiers) {
     const QString name = QString::fromLatin1(choice);
-    AnswerNextModal([name](QWidget* dialog) {
+    AnswerNextModal(ExpectedModal::Dialog("TAxleForm"), [name](QWidget* dialog) {
         dialog->findChild<QRadioButton*>(name)->setChecked(true);
         QTest::keyClick(dialog, Qt::Key_Return);
     });

@@ -4,12 +4,9 @@
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -36,7 +33,8 @@ QString WindowTest::LoadRefused(const QString& path) {
     // A cursor no answer can return: what the box found as the override cursor replaces it.
     const QCursor busy(Qt::WaitCursor);
     const QCursor* cursorUnderBox = &busy;
-    AnswerNextModal([&cursorUnderBox](QWidget* box) {
+    AnswerNextModal(ExpectedModal::MessageBox(QStringLiteral("A(z) „")), [&cursorUnderBox](
+                                                                             QWidget* box) {
         cursorUnderBox = QGuiApplication::overrideCursor();
         QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, Qt::Key_Return);
     });
@@ -101,20 +99,8 @@ void WindowTest::SetRows(const TableRows& rows) {
     }
 }
 
-void WindowTest::SaveAsTyped(const QString& path) {
-    AnswerNextModal([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-        if (name == nullptr) {
-            modal->close();
-            return;
-        }
-        for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
-            view->clearSelection();
-        }
-        name->setText(path);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+void WindowTest::SaveAs(const QString& path) {
+    ChooseFileInNextDialog(path);
     QTest::mouseClick(form().SaveButton, Qt::LeftButton);
 }
 

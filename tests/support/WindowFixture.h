@@ -55,10 +55,8 @@ protected:
     }
     // The table holds exactly these rows below its header.
     void SetRows(const TableRows& rows);
-    // Saves through the real save dialog with the whole path typed into its name field, the way
-    // a user names a file in a folder the dialog cannot show (a file still selected in its lists
-    // would win over the typed name, so the lists are cleared first).
-    void SaveAsTyped(const QString& path);
+    // Saves through the real save dialog, the whole path typed into its file-name box.
+    void SaveAs(const QString& path);
     // What a paint box shows when it paints now.
     QImage Grab(QWidget* widget);
     // What the window shows of a widget on the screen once the repaints asked for are done: a
