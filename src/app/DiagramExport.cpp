@@ -6,9 +6,11 @@
 
 #include "ClipboardStream.h"
 #include "PointTable.h"
+#include "SeriesList.h"
 
 #include "core/CsvWriter.h"
 #include "core/Exception.h"
+#include "core/SeriesSheet.h"
 #include "platform/InPlaceFile.h"
 
 #include <QDir>
@@ -92,15 +94,34 @@ void TDiagramForm::SaveButtonClick() {
     if (!SaveDialog.Execute(this)) {
         return;
     }
-    WriteWholeFile(
-        SaveDialog.FileName(),
-        zelmora::CsvBytes(pointTable->RowCount(), pointTable->ColCount(), pointTable->AnsiCells()));
-    pointTable->MarkSaved();
+    PointTable& table = series->Current();
+    WriteWholeFile(SaveDialog.FileName(),
+                   zelmora::CsvBytes(table.RowCount(), table.ColCount(), table.AnsiCells()));
+    table.MarkSaved();
 }
 
 void TDiagramForm::ClipboardButtonClick() {
     // The clipboard keeps nothing for good (the next copy replaces it, and on some desktops it
     // goes with the program): the points stay unsaved.
     TClipboardStream stream;
-    stream.CopyGrid(*pointTable);
+    stream.CopyGrid(series->Current());
+}
+
+void TDiagramForm::SaveAllSeriesClick() {
+    CurrentGrid().CommitEdit();
+    if (!SaveDialog.Execute(this)) {
+        return;
+    }
+    const zelmora::CellTable table = series->SideBySide();
+    WriteWholeFile(SaveDialog.FileName(),
+                   zelmora::CsvBytes(table.rowCount, table.colCount, table.cells));
+    for (int i = 0; i < series->Count(); ++i) {
+        series->At(i).MarkSaved();
+    }
+}
+
+void TDiagramForm::CopyAllSeriesClick() {
+    CurrentGrid().CommitEdit();
+    TClipboardStream stream;
+    stream.CopyTable(series->SideBySide(), this);
 }

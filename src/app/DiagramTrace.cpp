@@ -4,7 +4,7 @@
 #include "Diagram.h"
 
 #include "PictureRgbSource.h"
-#include "PointTable.h"
+#include "SeriesList.h"
 
 #include "core/CurveTrace.h"
 #include "platform/TApplication.h"
@@ -38,5 +38,5 @@ void TDiagramForm::TraceClick(int X, int Y) {
         }
     }
     // Each point goes where the next data click would put it: one undo step for the whole curve.
-    pointTable->AddPoints(points);
+    series->Current().AddPoints(points);
 }

@@ -2,6 +2,7 @@
 // window: what the screen shows after each change, without a repaint asked for by the test.
 
 #include "app/TraceChart.h"
+#include "SeriesList.h"
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
 #include "support/WindowFixture.h"
@@ -209,6 +210,33 @@ TEST_F(MarksTest, SelectedRowsHaveTheLargerMarkInAnotherColour) {
     view = View();
     EXPECT_TRUE(ShowsMark(view, TenByTenPixel(4, 4), Mark));
     EXPECT_TRUE(ShowsMark(view, TenByTenPixel(7, 7), Mark));
+}
+
+// Every series is marked in its own colour, the current one's marks over the others'; only the
+// current series' selected rows stand out.
+TEST_F(MarksTest, EverySeriesIsMarkedInItsColourTheCurrentOnTop) {
+    const std::vector<QRgb>& colours = SeriesList::MarkColours();
+    ASSERT_GE(colours.size(), 8u);
+    ASSERT_EQ(QColor(colours[0]), Mark.colour);
+    ClickPoint(2, 2);
+    ClickPoint(5, 5);
+    Key(form().LoadButton, Qt::Key_N, Qt::ControlModifier);
+    ClickPoint(5, 5);
+    ClickPoint(8, 8);
+    const MarkLook second{Mark.arm, QColor(colours[1])};
+    QImage view = View();
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(2, 2), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 5), second));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(8, 8), second));
+    window->Series().At(0).Grid().setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+    EXPECT_TRUE(ShowsMark(View(), TenByTenPixel(2, 2), Mark));
+
+    Key(form().LoadButton, Qt::Key_PageUp, Qt::ControlModifier);
+    view = View();
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(2, 2), SelectedMark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 5), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(8, 8), second));
+    window->Series().At(0).Grid().clearSelection();
 }
 
 // On a picture larger than the view, a click on a row scrolls the view until the row's mark
