@@ -1,6 +1,6 @@
-#include "core/CurveTrace.h"
+#include "core/extraction/CurveTrace.h"
 
-#include "core/CurveColour.h"
+#include "core/extraction/CurveColour.h"
 
 #include <cstdint>
 #include <cstring>
