@@ -8,7 +8,7 @@
 
 #include "ui_Diagram.h"
 
-#include "core/CurveTrace.h"
+#include "core/extraction/CurveTrace.h"
 #include "platform/TPicture.h"
 
 #include "support/WindowDriver.h"

@@ -6,7 +6,7 @@
 #include "PictureRgbSource.h"
 #include "SeriesList.h"
 
-#include "core/CurveTrace.h"
+#include "core/extraction/CurveTrace.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CurveTrace.h"
+#include "core/extraction/CurveTrace.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "core/CurveColour.h"
+#include "core/extraction/CurveColour.h"
 
 #include <algorithm>
 #include <array>

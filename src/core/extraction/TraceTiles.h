@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CurveColour.h"
 #include "core/PictureSource.h"
+#include "core/extraction/CurveColour.h"
 
 #include <cstdint>
 #include <memory>

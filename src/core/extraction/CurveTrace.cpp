@@ -1,7 +1,7 @@
-#include "core/CurveTrace.h"
+#include "core/extraction/CurveTrace.h"
 
-#include "core/CurveColour.h"
-#include "core/TraceTiles.h"
+#include "core/extraction/CurveColour.h"
+#include "core/extraction/TraceTiles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/TraceTiles.h"
+#include "core/extraction/TraceTiles.h"
 
 #include <algorithm>
 

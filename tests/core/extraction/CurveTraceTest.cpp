@@ -1,6 +1,7 @@
-#include "core/CurveTrace.h"
+#include "core/extraction/CurveTrace.h"
 
-#include "core/CurveColour.h"
+#include "core/extraction/CurveColour.h"
+#include "core/extraction/Raster.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,58 +11,6 @@
 
 namespace zelmora {
 namespace {
-
-const Rgb White{255, 255, 255};
-const Rgb Red{255, 0, 0};
-const Rgb HalfRed{255, 128, 128}; // an anti-aliased edge: half red, half white
-const Rgb Grid{190, 190, 190};
-const Rgb Black{0, 0, 0};
-
-// A small RGB picture that counts the pixels read from it.
-class Raster {
-public:
-    Raster(std::int32_t width, std::int32_t height, Rgb paper = White)
-        : width_(width), height_(height), pixels_(std::size_t(width) * std::size_t(height), paper) {
-    }
-
-    void Set(std::int32_t column, std::int32_t row, Rgb colour) {
-        pixels_[std::size_t(row) * std::size_t(width_) + std::size_t(column)] = colour;
-    }
-    void Row(std::int32_t row, std::int32_t from, std::int32_t to, Rgb colour) {
-        for (std::int32_t c = from; c <= to; ++c) {
-            Set(c, row, colour);
-        }
-    }
-    void Column(std::int32_t column, std::int32_t from, std::int32_t to, Rgb colour) {
-        for (std::int32_t r = from; r <= to; ++r) {
-            Set(column, r, colour);
-        }
-    }
-
-    PictureSource Source() {
-        return {
-            width_, height_,
-            [this](std::int32_t row, std::int32_t column, std::int32_t count, std::uint8_t* rgb) {
-                EXPECT_TRUE(row >= 0 && row < height_ && column >= 0 && count > 0 &&
-                            column + count <= width_);
-                pixelsRead += count;
-                for (std::int32_t i = 0; i < count; ++i) {
-                    const Rgb p =
-                        pixels_[std::size_t(row) * std::size_t(width_) + std::size_t(column + i)];
-                    rgb[3 * i] = std::uint8_t(p.r);
-                    rgb[3 * i + 1] = std::uint8_t(p.g);
-                    rgb[3 * i + 2] = std::uint8_t(p.b);
-                }
-            }};
-    }
-
-    std::int64_t pixelsRead = 0;
-
-private:
-    std::int32_t width_;
-    std::int32_t height_;
-    std::vector<Rgb> pixels_;
-};
 
 std::vector<double> Columns(const std::vector<TracedPoint>& points) {
     std::vector<double> columns;
