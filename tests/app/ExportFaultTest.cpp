@@ -1,6 +1,7 @@
 #include "support/ClipboardTargets.h"
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
+#include "support/ScopedApplicationSetUp.h"
 #include "support/ScopedClipboardFaults.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
@@ -19,6 +20,7 @@
 #include <future>
 #include <optional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -103,6 +105,41 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     EXPECT_EQ(data->formats(), CopyMimeTypes());
     // Saved, then copied: closing no longer asks.
     EXPECT_TRUE(window->close());
+}
+
+// A program started under a small file-size limit (ulimit -f 4) gets an error box for a CSV larger
+// than the limit; the signal such a write raises must not end it and take the points with it.
+TEST_F(ExportFaultTest, AWritePastTheFileSizeLimitFailsTheSave) {
+    const ScopedApplicationSetUp setUp;
+    constexpr int kManyRows = 1600;
+    form().DataGrid->SetRowCount(kManyRows + 1);
+    for (int r = 1; r <= kManyRows; ++r) {
+        form().DataGrid->SetCells(0, r, QString::number(r));
+        form().DataGrid->SetCells(1, r, QStringLiteral("12,5"));
+    }
+    const QString path = folder.filePath("points.csv");
+    struct FileSizeLimit {
+        rlimit previous{};
+        explicit FileSizeLimit(rlim_t bytes) {
+            ::getrlimit(RLIMIT_FSIZE, &previous);
+            const rlimit small{bytes, previous.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous); }
+    };
+    {
+        const FileSizeLimit limit(4096);
+        ModalLog boxes;
+        SaveAs(path);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().first().startsWith(
+            QStringLiteral("A(z) %1 fájl nem írható: ").arg(QDir::toNativeSeparators(path))))
+            << boxes.Texts().first().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(form().DataGrid->RowCount(), kManyRows + 1);
+    EXPECT_EQ(Cell(1, kManyRows), "12,5");
+    ExpectClosingStillAsks();
 }
 
 // Makes a named pipe in the test's folder. While a guard lives, a save that the pipe holds up
