@@ -42,15 +42,14 @@ bool WriteAllBytes(QFileDevice& file, const std::string& bytes) {
     return true;
 }
 
-// A device or a pipe has no content to keep and cannot be replaced: it is written directly.
+// A device or a pipe has no content to keep and cannot be replaced: it is written directly,
+// without waiting for a reader that takes no data.
 void WriteInPlace(const QString& path, const std::string& bytes) {
     QFile file(path);
     QString reason;
-    if (!platform::OpenInPlaceForWriting(file, reason)) {
+    if (!platform::OpenInPlaceForWriting(file, reason) ||
+        !platform::WriteWithoutBlocking(file, bytes, reason)) {
         ThrowNotWritable(path, reason);
-    }
-    if (!WriteAllBytes(file, bytes)) {
-        ThrowNotWritable(path, file.errorString());
     }
 }
 
