@@ -167,18 +167,24 @@ PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
     return ReadWithQt(reader, FilePicture(fileName), suffix);
 }
 
-// A file's bytes offered by another program, read by our own decoder of the format as the same
-// file is: the same limits, checks and reasons.
-PixelStore PastedStream(QByteArray& bytes, const QByteArray& format) {
+// A file's bytes held in memory (offered by another program, or kept in a work file), read as the
+// same file is: by our own decoder of the format or Qt's reader, with the same limits, checks and
+// reasons.
+PixelStore DecodedBytes(QByteArray& bytes, const QByteArray& format, const QString& picture) {
     if (bytes.isEmpty()) {
-        RefusePicture(PastedPicture(), QStringLiteral("a kép üres"));
+        RefusePicture(picture, QStringLiteral("a kép üres"));
+    }
+    if (!HasOwnDecoder(format)) {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, format);
+        return ReadWithQt(reader, picture, QString::fromLatin1(format));
     }
     const std::unique_ptr<std::FILE, FileCloser> file(
         fmemopen(bytes.data(), static_cast<std::size_t>(bytes.size()), "rb"));
     if (file == nullptr) {
-        RefusePicture(PastedPicture(), PixelStore::NoMemoryReason());
+        RefusePicture(picture, PixelStore::NoMemoryReason());
     }
-    return DecodedStream(format, file.get(), PastedPicture());
+    return DecodedStream(format, file.get(), picture);
 }
 
 // The picture format of a clipboard type: the formats we decode ourselves by their own types,
@@ -203,12 +209,7 @@ std::optional<PixelStore> PastedPixels(const QMimeData& data) {
             continue;
         }
         QByteArray bytes = data.data(type);
-        if (HasOwnDecoder(format)) {
-            return PastedStream(bytes, format);
-        }
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, format);
-        return ReadWithQt(reader, PastedPicture(), QString::fromLatin1(format));
+        return DecodedBytes(bytes, format, PastedPicture());
     }
     // A picture this program's own process put there, already decoded.
     if (data.hasImage()) {
@@ -246,6 +247,15 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
     pixels_ = HasOwnDecoder(format) ? DecodedFile(fileName, format) : LoadWithQt(fileName, suffix);
+}
+
+void TPicture::LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture) {
+    const BusyCursor busy;
+    const QByteArray format = suffix.toLower().toLatin1();
+    if (!HasOwnDecoder(format) && !QImageReader::supportedImageFormats().contains(format)) {
+        RefusePicture(picture, QStringLiteral("ismeretlen képformátum („.%1”)").arg(suffix));
+    }
+    pixels_ = DecodedBytes(bytes, format, picture);
 }
 
 bool TPicture::LoadFromClipboard() {
