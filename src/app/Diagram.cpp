@@ -20,11 +20,14 @@ TDiagramForm::TDiagramForm(QWidget* parent)
           [] {
               return QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
                                     "Minden betölthető kép|") +
-                     TPicture::LoadablePatterns().join(QLatin1Char(';'));
+                     TPicture::LoadablePatterns().join(QLatin1Char(';')) +
+                     QStringLiteral("|Munkafájlok (*.zelmora)|*.zelmora");
           },
           QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
-                 QStringLiteral("csv")) {
+                 QStringLiteral("csv")),
+      WorkDialog1(TFileDialog::Kind::Save, QStringLiteral("Munkafájlok (*.zelmora)|*.zelmora"),
+                  QStringLiteral("zelmora")) {
     // Every control takes the window's font: 8 points of the forms' design family.
     QFont designFont(app::FormFamily());
     designFont.setPointSize(8);

@@ -9,8 +9,11 @@
 // through TApplication::Guarded, so no exception crosses the event loop. The handlers are spread
 // over Diagram*.cpp by feature; the groups below name their files.
 
+#include "PictureOrigin.h"
+
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
+#include "core/WorkFile.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
@@ -86,6 +89,14 @@ public:
     void SaveAllSeriesClick();
     void CopyAllSeriesClick();
 
+    // DiagramWork.cpp: the whole work saved in a work file, and a work file opened again.
+    void SaveWorkClick();
+    void SaveWorkAsClick();
+    // Replaces the work with the file's (asking first about unsaved points); a file that cannot
+    // be read leaves the work as it was and tells why.
+    void OpenWorkFile(const QString& fileName);
+    TFileDialog& WorkDialog() { return WorkDialog1; }
+
     // DiagramSeries.cpp: making, switching, renaming and removing series.
     void NewSeries();
     void NextSeries();
@@ -140,8 +151,15 @@ private:
     // Shows the series list as it is now: the tabs, the current series' grid, the marks.
     void ShowSeries();
     void ShowSeriesMenu(const QPoint& globalPos, int index);
+    // Removes the series without a question; its grid is kept for the next new series.
+    void DropSeries(int index);
     // The current series' grid.
     TStringGrid& CurrentGrid();
+    // DiagramWork.cpp
+    zelmora::Work CurrentWork() const;
+    void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
+                     const QString& workFile);
+    void SaveWorkTo(const QString& fileName);
     // DiagramTable.cpp
     void DataClick(int X, int Y);
     // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends
@@ -177,6 +195,10 @@ private:
     std::optional<std::pair<zelmora::Calibration, zelmora::AxisKinds>> fitPixelsPlacedFor;
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog;
+    TFileDialog WorkDialog1;
+    // The work file last saved or opened; empty before.
+    QString workFileName;
+    PictureOrigin pictureOrigin;
     std::unique_ptr<TColorDialog> ColorDialog1;
     std::unique_ptr<SeriesList> series;
     QTabBar* seriesTabs = nullptr;

@@ -67,6 +67,8 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::Key_PageUp, &TDiagramForm::PreviousSeries);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TDiagramForm::SaveAllSeriesClick);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C, &TDiagramForm::CopyAllSeriesClick);
+    shortcut(Qt::CTRL | Qt::Key_S, &TDiagramForm::SaveWorkClick);
+    shortcut(QKeyCombination(Qt::Key_F12), &TDiagramForm::SaveWorkAsClick);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -120,6 +122,7 @@ void TDiagramForm::PastePicture() {
         return;
     }
     picture = std::move(pasted);
+    pictureOrigin = PictureOrigin();
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }

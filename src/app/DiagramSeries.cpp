@@ -146,7 +146,11 @@ void TDiagramForm::RemoveSeries(int index) {
             TApplication::MB_YESNO | TApplication::MB_ICONQUESTION) != TApplication::IDYES) {
         return;
     }
-    TStringGrid& grid = table.Grid();
+    DropSeries(index);
+}
+
+void TDiagramForm::DropSeries(int index) {
+    TStringGrid& grid = series->At(index).Grid();
     grid.hide();
     series->Remove(index);
     spareGrids.push_back(&grid);

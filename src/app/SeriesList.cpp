@@ -117,6 +117,11 @@ void SeriesList::Redo() {
     }
 }
 
+void SeriesList::ClearHistory() {
+    steps_.clear();
+    done_ = 0;
+}
+
 bool SeriesList::HasUnsavedPoints() const {
     return std::any_of(tables_.begin(), tables_.end(),
                        [](const auto& table) { return table->HasUnsavedPoints(); });

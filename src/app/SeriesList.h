@@ -53,6 +53,9 @@ public:
     void Undo();
     void Redo();
 
+    // Forgets every undo step: the tables as they are now are where undo stops.
+    void ClearHistory();
+
     // True when any series holds points not saved since its last change.
     bool HasUnsavedPoints() const;
     // Every series side by side as 8-bit texts (zelmora::SideBySide), named as its tab is; valid
