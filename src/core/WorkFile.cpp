@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace zelmora {
@@ -141,14 +142,79 @@ std::vector<float> Singles(const Json& value, const std::string& path) {
     return numbers;
 }
 
+// A table's cells as one text, which reads and writes far faster than an array of them: a line a
+// row, its x and y texts parted by a tab, each with its backslashes, tabs, line feeds and
+// carriage returns written as \\, \t, \n and \r.
+void AppendCell(std::string& text, const std::string& cell) {
+    for (const char c : cell) {
+        switch (c) {
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        default:
+            text += c;
+        }
+    }
+}
+
+std::string CellsText(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string text;
+    for (const auto& [x, y] : rows) {
+        AppendCell(text, x);
+        text += '\t';
+        AppendCell(text, y);
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> Rows(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string cells[2];
+    int column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\') {
+            const char escaped = i + 1 < text.size() ? text[++i] : '\0';
+            const char* from = "\\tnr";
+            const char* to = "\\\t\n\r";
+            const char* found = escaped != '\0' ? std::strchr(from, escaped) : nullptr;
+            if (found == nullptr) {
+                BadField("series.cells");
+            }
+            cells[column] += to[found - from];
+        } else if (c == '\t' && column == 0) {
+            column = 1;
+        } else if (c == '\n' && column == 1) {
+            rows.emplace_back(std::move(cells[0]), std::move(cells[1]));
+            cells[0].clear();
+            cells[1].clear();
+            column = 0;
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            BadField("series.cells");
+        } else {
+            cells[column] += c;
+        }
+    }
+    if (column != 0 || !cells[0].empty()) {
+        BadField("series.cells");
+    }
+    return rows;
+}
+
 Json Manifest(const Work& work) {
     Json series = Json::array();
     for (const Work::Series& one : work.series) {
-        Json rows = Json::array();
-        for (const auto& [x, y] : one.rows) {
-            rows.push_back(Json::array({x, y}));
-        }
-        series.push_back({{"name", one.name}, {"rows", std::move(rows)}});
+        series.push_back({{"name", one.name}, {"cells", CellsText(one.rows)}});
     }
     Json manifest = {
         {"format", kFormatName},
@@ -257,12 +323,7 @@ Work ReadManifest(const Json& manifest, const ZipArchive& archive) {
     for (const Json& one : series) {
         Work::Series read;
         read.name = Text(Member(one, "name", "series"), "series.name");
-        for (const Json& row : List(Member(one, "rows", "series"), "series.rows")) {
-            if (!row.is_array() || row.size() != 2) {
-                BadField("series.rows");
-            }
-            read.rows.emplace_back(Text(row[0], "series.rows"), Text(row[1], "series.rows"));
-        }
+        read.rows = Rows(Text(Member(one, "cells", "series"), "series.cells"));
         if (read.rows.empty()) {
             read.rows.emplace_back();
         }
@@ -307,8 +368,8 @@ std::string WorkFile::Bytes(const Work& work) {
                         "”) nem menthető munkafájlba");
     }
     std::vector<ZipArchive::Entry> entries;
-    entries.push_back(
-        {kManifestName, Manifest(work).dump(-1, ' ', false, Json::error_handler_t::replace), true});
+    entries.push_back({kManifestName,
+                       Manifest(work).dump(-1, ' ', false, Json::error_handler_t::replace), false});
     if (work.picture) {
         entries.push_back({PictureEntry(work.picture->suffix), work.picture->bytes, false});
     }

@@ -22,7 +22,8 @@ Work Example() {
     work.scaleTexts = {"0", "1,5e3", "  -2", "hő"};
     work.xAxisLog = true;
     work.dataEntry = true;
-    work.series = {{"1. görbe", {{"1", "2,5"}, {"", "7"}, {"x;y", "\t"}}}, {"mérés B", {{"", ""}}}};
+    work.series = {{"1. görbe", {{"1", "2,5"}, {"", "7"}, {"x;y", "\t"}, {"a\\tb\\", "\r\n"}}},
+                   {"mérés B", {{"", ""}}}};
     work.currentSeries = 1;
     work.fit.degree = 2;
     work.fit.colour = "#00ff7f";
@@ -168,6 +169,11 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
          "hibás munkafájl-leírás: a(z) „picture.entry” mező hiányzik vagy hibás"},
         {"the picture missing", WithManifest(ExampleManifestWith("\"mode\"", "\"mode\"")),
          "a munkafájlból hiányzik a kép („picture.jpg”)"},
+        {"a cell with an escape that means nothing",
+         WithManifest(ExampleManifestWith("\"1\\t2,5\\n", "\"1\\\\q\\t2,5\\n")),
+         "hibás munkafájl-leírás: a(z) „series.cells” mező hiányzik vagy hibás"},
+        {"a row without its y cell", WithManifest(ExampleManifestWith("\"1\\t2,5\\n", "\"1\\n")),
+         "hibás munkafájl-leírás: a(z) „series.cells” mező hiányzik vagy hibás"},
         {"a colour that is no colour",
          WithManifest(ExampleManifestWith("\"#00ff7f\"", "\"#00ff7\"")),
          "hibás munkafájl-leírás: a(z) „fit.colour” mező hiányzik vagy hibás"},
