@@ -21,8 +21,9 @@
 namespace {
 
 // A mark is a cross of two one-pixel arms reaching `arm` pixels from its centre, laid on a light
-// outline one pixel wide, so that it shows on dark and light pictures alike. The rows selected in
-// the current series' table get the larger mark in another colour.
+// outline one pixel wide and that on a dark one, so that it shows on dark, light and white
+// pictures alike. The rows selected in the current series' table get the larger mark in another
+// colour.
 struct MarkStyle {
     int arm;
     QRgb colour;
@@ -31,11 +32,13 @@ struct MarkStyle {
 constexpr int kMarkArm = 3;
 constexpr MarkStyle kSelectedMark{5, qRgb(255, 120, 0)};
 constexpr QRgb kMarkOutline = qRgb(255, 255, 255);
-constexpr int kMarkOutlineWidth = 1;
+constexpr QRgb kMarkOuterOutline = qRgb(0, 0, 0);
+// Each outline is one pixel wide.
+constexpr int kMarkOutlines = 2;
 
-// How far a mark of the style reaches from its pixel, outline included.
+// How far a mark of the style reaches from its pixel, outlines included.
 constexpr int Reach(const MarkStyle& style) {
-    return style.arm + kMarkOutlineWidth;
+    return style.arm + kMarkOutlines;
 }
 // How far the largest mark reaches.
 constexpr int kMarkReach = Reach(kSelectedMark);
@@ -50,10 +53,15 @@ constexpr QRgb kMarkerLineGap = qRgb(255, 255, 255);
 void DrawMark(TCanvas& canvas, zelmora::ViewPixel at, const MarkStyle& style) {
     const int c = at.column;
     const int r = at.row;
-    const int reach = Reach(style);
+    // A cross `width` pixels to each side of the arms' lines, reaching `reach` from the centre.
+    auto cross = [&canvas, c, r](int reach, int width) {
+        canvas.FillRect({c - reach, r - width, c + reach + 1, r + width + 1});
+        canvas.FillRect({c - width, r - reach, c + width + 1, r + reach + 1});
+    };
+    canvas.SetBrushColor(kMarkOuterOutline);
+    cross(style.arm + 2, 2);
     canvas.SetBrushColor(kMarkOutline);
-    canvas.FillRect({c - reach, r - kMarkOutlineWidth, c + reach + 1, r + kMarkOutlineWidth + 1});
-    canvas.FillRect({c - kMarkOutlineWidth, r - reach, c + kMarkOutlineWidth + 1, r + reach + 1});
+    cross(style.arm + 1, 1);
     canvas.SetBrushColor(style.colour);
     canvas.FillRect({c - style.arm, r, c + style.arm + 1, r + 1});
     canvas.FillRect({c, r - style.arm, c + 1, r + style.arm + 1});
