@@ -2,6 +2,7 @@
 // them, what acts on the current one, one undo history across them, their marks, and every
 // series side by side in one file and one sheet.
 
+#include "app/TraceChart.h"
 #include "support/BiffRecords.h"
 #include "support/ClipboardExpect.h"
 #include "support/GnumericRanges.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,6 @@ namespace {
 // The cells are written with the locale's separator: a comma here.
 class SeriesTest : public HungarianWindowTest {
 protected:
-
     SeriesList& Series() { return window->Series(); }
     QTabBar& Tabs() { return window->SeriesTabs(); }
     TStringGrid& GridOf(int index) { return Series().At(index).Grid(); }
@@ -150,6 +151,25 @@ TEST_F(SeriesTest, ClicksTypingDeleteAndEraseActOnTheCurrentSeries) {
     ClickPoint(4, 4);
     EXPECT_EQ(Rows(0), std::vector<std::string>({"1;1", "4;4"}));
     EXPECT_EQ(Rows(1), std::vector<std::string>({";"}));
+}
+
+TEST_F(SeriesTest, AFollowedCurveGoesToTheCurrentSeriesAsOneStep) {
+    const QString path = folder.filePath("wave.bmp");
+    ASSERT_TRUE(MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}}).save(path));
+    Load(path);
+    Calibrate(
+        {{ChartLeft, 0}, {ChartRight, 0}, {0, ChartBottom}, {0, ChartTop}, "0", "10", "0", "6"});
+    form().DataSet->setChecked(true);
+    ClickView(100, 100);
+    KeyToWindow(Qt::Key_N, Qt::ControlModifier);
+    ClickView(300, static_cast<int>(std::lround(Wave(300))), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Rows(0).size(), 1u);
+    EXPECT_GT(Rows(1).size(), 10u);
+    KeyToWindow(Qt::Key_PageDown, Qt::ControlModifier);
+    KeyToWindow(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Series().CurrentIndex(), 1);
+    EXPECT_EQ(Rows(1), std::vector<std::string>({";"}));
+    EXPECT_EQ(Rows(0).size(), 1u);
 }
 
 TEST_F(SeriesTest, OneUndoHistoryAcrossTheSeriesSwitchesToTheSeriesItChanges) {
