@@ -153,12 +153,16 @@ private:
     void ShowSeriesMenu(const QPoint& globalPos, int index);
     // Removes the series without a question; its grid is kept for the next new series.
     void DropSeries(int index);
+    // A hidden grid holding the header and one empty row: one a removed series left, or a new one
+    // in DataGrid's place.
+    TStringGrid& TakeGrid();
     // The current series' grid.
     TStringGrid& CurrentGrid();
     // DiagramWork.cpp
     zelmora::Work CurrentWork() const;
+    // The work's series come in the grids given, filled with their cells.
     void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
-                     const QString& workFile);
+                     const std::vector<TStringGrid*>& grids, const QString& workFile);
     void SaveWorkTo(const QString& fileName);
     // DiagramTable.cpp
     void DataClick(int X, int Y);

@@ -88,6 +88,10 @@ TStringGrid& TDiagramForm::CurrentGrid() {
 
 void TDiagramForm::NewSeries() {
     CurrentGrid().CommitEdit();
+    WireMarksOf(series->Add(TakeGrid()));
+}
+
+TStringGrid& TDiagramForm::TakeGrid() {
     TStringGrid* grid = nullptr;
     if (!spareGrids.empty()) {
         grid = spareGrids.back();
@@ -106,7 +110,7 @@ void TDiagramForm::NewSeries() {
         ConfigureSeriesGrid(*grid);
         WireGrid(*grid);
     }
-    WireMarksOf(series->Add(*grid));
+    return *grid;
 }
 
 void TDiagramForm::NextSeries() {

@@ -10,6 +10,7 @@
 #include "WholeFile.h"
 
 #include "core/Exception.h"
+#include "platform/BusyCursor.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
 #include "platform/TScrollView.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <future>
 
 namespace {
 
@@ -60,6 +63,16 @@ std::string ReadWorkFileBytes(const QString& fileName) {
                        QStringLiteral("hiba a fájl olvasása közben (%1)").arg(file.errorString()));
     }
     return bytes;
+}
+
+// A grid of a new series holds the header and one empty row; it gets the rows of a kept series.
+void FillGrid(TStringGrid& grid, const std::vector<std::pair<std::string, std::string>>& rows) {
+    grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        grid.SetCells(0, row, QString::fromStdString(rows[i].first));
+        grid.SetCells(1, row, QString::fromStdString(rows[i].second));
+    }
 }
 
 std::string Utf8(const QString& text) {
@@ -154,7 +167,9 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
             TApplication::MB_YESNO | TApplication::MB_ICONQUESTION) != TApplication::IDYES) {
         return;
     }
-    // Everything is read and decoded before anything of the present work changes.
+    const BusyCursor busy;
+    // Everything is read and decoded before anything of the present work changes: the picture on
+    // a thread of its own while the series' cells go into grids not yet shown.
     const std::string bytes = ReadWorkFileBytes(fileName);
     zelmora::Work work;
     try {
@@ -162,23 +177,40 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
     } catch (const zelmora::Exception& error) {
         RefuseWorkFile(fileName, QString::fromUtf8(error.what()));
     }
-    std::unique_ptr<TPicture> shown;
+    std::future<std::unique_ptr<TPicture>> decoded;
     if (work.picture) {
-        shown = std::make_unique<TPicture>();
-        shown->LoadFromBytes(QByteArray::fromStdString(std::move(work.picture->bytes)),
-                             FromUtf8(work.picture->suffix),
-                             WorkFileText(fileName) + QStringLiteral(" képe"));
+        decoded = std::async(std::launch::async, [picture = std::move(*work.picture),
+                                                  name = WorkFileText(fileName) +
+                                                         QStringLiteral(" képe")]() mutable {
+            auto shown = std::make_unique<TPicture>();
+            shown->LoadFromBytes(QByteArray::fromStdString(std::move(picture.bytes)),
+                                 FromUtf8(picture.suffix), name);
+            return shown;
+        });
     }
-    RestoreWork(work, std::move(shown), fileName);
+    std::vector<TStringGrid*> grids;
+    for (const zelmora::Work::Series& kept : work.series) {
+        TStringGrid& grid = TakeGrid();
+        FillGrid(grid, kept.rows);
+        grids.push_back(&grid);
+    }
+    std::unique_ptr<TPicture> shown;
+    try {
+        shown = decoded.valid() ? decoded.get() : nullptr;
+    } catch (...) {
+        spareGrids.insert(spareGrids.end(), grids.begin(), grids.end());
+        throw;
+    }
+    RestoreWork(work, std::move(shown), grids, fileName);
 }
 
 void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
-                               const QString& workFile) {
-    picture = std::move(shown);
+                               const std::vector<TStringGrid*>& grids, const QString& workFile) {
     pictureOrigin = work.picture
                         ? PictureOrigin::OfWorkFile(workFile, FromUtf8(work.picture->fileName),
                                                     FromUtf8(work.picture->suffix))
                         : PictureOrigin();
+    picture = std::move(shown);
     SizeViewToPicture();
     OpenDialog1.SetFileName(workFile);
     workFileName = workFile;
@@ -195,24 +227,22 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
     ui->yAxisLog->setChecked(work.yAxisLog);
     (work.dataEntry ? ui->DataSet : ui->AxisSet)->setChecked(true);
 
-    while (series->Count() > 1) {
-        DropSeries(series->Count() - 1);
+    std::vector<std::pair<TStringGrid*, QString>> named;
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        named.emplace_back(grids[i], FromUtf8(work.series[i].name));
     }
-    for (std::size_t i = 0; i < work.series.size(); ++i) {
-        if (i > 0) {
-            NewSeries();
-        }
-        std::vector<std::pair<QString, QString>> rows;
-        rows.reserve(work.series[i].rows.size());
-        for (const auto& [x, y] : work.series[i].rows) {
-            rows.emplace_back(FromUtf8(x), FromUtf8(y));
-        }
-        const int index = static_cast<int>(i);
-        series->At(index).Restore(rows);
-        series->Rename(index, FromUtf8(work.series[i].name));
+    // The grids of the series that go leave the window before the new ones are shown, so that
+    // the window never has to make room for two tables.
+    for (int i = 0; i < series->Count(); ++i) {
+        series->At(i).Grid().hide();
     }
-    series->SetCurrent(work.currentSeries);
-    series->ClearHistory();
+    const std::vector<TStringGrid*> gone = series->Replace(named, work.currentSeries);
+    spareGrids.insert(spareGrids.end(), gone.begin(), gone.end());
+    for (int i = 0; i < series->Count(); ++i) {
+        PointTable& table = series->At(i);
+        WireMarksOf(table);
+        PointTableRowsChanged(table, 1, table.RowCount() - 1);
+    }
 
     ui->PolinomDegree->setCurrentIndex(work.fit.degree - 1);
     ui->Shape1->SetBrushColor(QColor(FromUtf8(work.fit.colour)));

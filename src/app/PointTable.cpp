@@ -126,20 +126,6 @@ void PointTable::DeleteSelectedCells() {
     });
 }
 
-void PointTable::Restore(const std::vector<std::pair<QString, QString>>& rows) {
-    {
-        const Batch batch(*this);
-        const int count = std::max(static_cast<int>(rows.size()), 1) + 1;
-        grid_.SetRowCount(count);
-        for (int row = 1; row < count; ++row) {
-            const auto index = static_cast<std::size_t>(row - 1);
-            grid_.SetCells(0, row, index < rows.size() ? rows[index].first : QString());
-            grid_.SetCells(1, row, index < rows.size() ? rows[index].second : QString());
-        }
-    }
-    unsaved_ = false;
-}
-
 void PointTable::Replay(const TableStep& step, bool forward) {
     const Batch batch(*this);
     if (forward) {

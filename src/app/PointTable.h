@@ -56,9 +56,6 @@ public:
     void Erase();
     // Empties the selected cells: one undo step.
     void DeleteSelectedCells();
-    // The table holds exactly these rows below its header (at least one), as a work file kept
-    // them: no undo step, and nothing unsaved.
-    void Restore(const std::vector<std::pair<QString, QString>>& rows);
     // Takes a step of this table back (forward false) or makes it again.
     void Replay(const TableStep& step, bool forward);
 

@@ -40,18 +40,39 @@ int SeriesList::IndexOf(const PointTable& table) const {
     return -1;
 }
 
+std::vector<TStringGrid*>
+SeriesList::Replace(const std::vector<std::pair<TStringGrid*, QString>>& grids, int current) {
+    std::vector<TStringGrid*> gone;
+    for (const auto& table : tables_) {
+        gone.push_back(&table->Grid());
+    }
+    steps_.clear();
+    done_ = 0;
+    tables_.clear();
+    for (const auto& [grid, name] : grids) {
+        AddTable(*grid, name);
+    }
+    current_ = std::clamp(current, 0, Count() - 1);
+    emit Changed();
+    return gone;
+}
+
+void SeriesList::AddTable(TStringGrid& grid, const QString& name) {
+    const std::vector<QRgb>& colours = MarkColours();
+    tables_.push_back(
+        std::make_unique<PointTable>(grid, name, colours[tables_.size() % colours.size()],
+                                     [this](PointTable& table, std::unique_ptr<TableStep> step) {
+                                         Keep(table, std::move(step));
+                                     }));
+}
+
 PointTable& SeriesList::Add(TStringGrid& grid) {
     int number = 1;
     while (std::any_of(tables_.begin(), tables_.end(),
                        [&](const auto& table) { return table->Name() == SeriesName(number); })) {
         ++number;
     }
-    const std::vector<QRgb>& colours = MarkColours();
-    tables_.push_back(std::make_unique<PointTable>(
-        grid, SeriesName(number), colours[tables_.size() % colours.size()],
-        [this](PointTable& table, std::unique_ptr<TableStep> step) {
-            Keep(table, std::move(step));
-        }));
+    AddTable(grid, SeriesName(number));
     current_ = Count() - 1;
     emit Changed();
     return *tables_.back();
@@ -115,11 +136,6 @@ void SeriesList::Redo() {
         SetCurrent(IndexOf(*next.table));
         next.table->Replay(*next.step, true);
     }
-}
-
-void SeriesList::ClearHistory() {
-    steps_.clear();
-    done_ = 0;
 }
 
 bool SeriesList::HasUnsavedPoints() const {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TStringGrid;
@@ -47,14 +48,16 @@ public:
     void Remove(int index);
     void SetCurrent(int index);
     void Rename(int index, const QString& name);
+    // Every series gives way to the named ones living in these grids (at least one), which already
+    // hold their cells; index is made the current one, and the undo history starts again. Returns
+    // the grids of the series gone.
+    std::vector<TStringGrid*> Replace(const std::vector<std::pair<TStringGrid*, QString>>& grids,
+                                      int current);
 
     // Take back the last step that is done, or make the last one taken back again, in whichever
     // series it changed; nothing when there is none.
     void Undo();
     void Redo();
-
-    // Forgets every undo step: the tables as they are now are where undo stops.
-    void ClearHistory();
 
     // True when any series holds points not saved since its last change.
     bool HasUnsavedPoints() const;
@@ -67,6 +70,7 @@ signals:
     void Changed();
 
 private:
+    void AddTable(TStringGrid& grid, const QString& name);
     void Keep(PointTable& table, std::unique_ptr<TableStep> step);
 
     struct Step {

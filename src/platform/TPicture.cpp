@@ -250,7 +250,6 @@ void TPicture::LoadFromFile(const QString& fileName) {
 }
 
 void TPicture::LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture) {
-    const BusyCursor busy;
     const QByteArray format = suffix.toLower().toLatin1();
     if (!HasOwnDecoder(format) && !QImageReader::supportedImageFormats().contains(format)) {
         RefusePicture(picture, QStringLiteral("ismeretlen képformátum („.%1”)").arg(suffix));
