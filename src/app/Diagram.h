@@ -10,6 +10,8 @@
 
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
+#include "core/ViewTransform.h"
+#include "core/Zoom.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
@@ -50,7 +52,8 @@ public:
     TFileDialog& SaveDialogBox() { return SaveDialog; }
 
     // DiagramScale.cpp: the calibration's check and conversions, the clicks on the picture, the
-    // rulers.
+    // rulers. The handlers of the picture view take picture pixels: the view's own pixels are
+    // turned into them through View() as the events arrive.
     bool ScaleIsValid();
     bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
     bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
@@ -59,6 +62,8 @@ public:
     void yAxisPaint(TCanvas& canvas);
 
     // DiagramView.cpp: the picture, the function colour, the view, the magnifier, the readout.
+    // The mapping between the picture's pixels and the view's at the zoom and scroll of now.
+    zelmora::ViewTransform View() const;
     void LoadButtonClick();
     void Shape1MouseDown();
     void PaintBox1Paint(TCanvas& canvas);
@@ -113,7 +118,10 @@ private:
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
     void LoadPictureFile(const QString& fileName);
     void SizeViewToPicture();
-    // Moves the pointer over the view as a pointer move there would.
+    // A pointer move over the view's pixel (X, Y): the pointer's handlers get the picture pixel
+    // under it.
+    void ViewMouseMove(int X, int Y);
+    // Moves the pointer to picture pixel (X, Y) as a pointer move there would.
     void MovePointer(int X, int Y);
     // DiagramTable.cpp
     void DataClick(int X, int Y);
@@ -136,6 +144,7 @@ private:
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
+    zelmora::Zoom zoom;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;

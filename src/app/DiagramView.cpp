@@ -34,8 +34,7 @@ void TDiagramForm::WireScrollBars() {
             ruler->Invalidate();
             if (ui->PaintBox1->underMouse()) {
                 const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
-                PaintBox1MouseMove(at.x(), at.y());
-                Image1MouseMove(at.x(), at.y());
+                ViewMouseMove(at.x(), at.y());
             }
         };
     };
@@ -43,6 +42,11 @@ void TDiagramForm::WireScrollBars() {
             scrolled(ui->xAxis));
     connect(ui->ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             scrolled(ui->yAxis));
+}
+
+zelmora::ViewTransform TDiagramForm::View() const {
+    const QPoint scroll = ui->ScrollBox1->Position();
+    return {zoom, {scroll.x(), scroll.y()}};
 }
 
 void TDiagramForm::LoadButtonClick() {
@@ -73,7 +77,12 @@ void TDiagramForm::LoadPictureFile(const QString& fileName) {
 }
 
 void TDiagramForm::SizeViewToPicture() {
-    ui->ScrollBox1->SetContentSize(picture ? QSize(picture->Width(), picture->Height()) : QSize());
+    QSize size;
+    if (picture) {
+        const zelmora::ViewPoint shown = View().ViewSize(picture->Width(), picture->Height());
+        size = QSize(int(shown.x), int(shown.y));
+    }
+    ui->ScrollBox1->SetContentSize(size);
 }
 
 void TDiagramForm::Shape1MouseDown() {
@@ -130,6 +139,12 @@ void TDiagramForm::MagniGlassPaint(TCanvas& canvas) {
     canvas.LineTo(halfW, halfH + kCrossHairArm);
 }
 
+void TDiagramForm::ViewMouseMove(int X, int Y) {
+    const zelmora::ViewPixel at = View().ToPicture({X, Y});
+    PaintBox1MouseMove(at.column, at.row);
+    Image1MouseMove(at.column, at.row);
+}
+
 void TDiagramForm::PaintBox1MouseMove(int X, int Y) {
     mouseX = X;
     mouseY = Y;
@@ -153,9 +168,14 @@ void TDiagramForm::Image1MouseMove(int X, int Y) {
 }
 
 void TDiagramForm::MovePointer(int X, int Y) {
-    X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
-    Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
-    ui->ScrollBox1->ensureVisible(X, Y, kPointerMargin, kPointerMargin);
+    // The pointer stays on the pixels the view shows.
+    const zelmora::ViewTransform view = View();
+    const zelmora::ViewPixel last =
+        view.ToPicture({ui->PaintBox1->width() - 1, ui->PaintBox1->height() - 1});
+    X = std::clamp(X, 0, last.column);
+    Y = std::clamp(Y, 0, last.row);
+    const zelmora::ViewPoint at = view.ToView({X, Y});
+    ui->ScrollBox1->ensureVisible(int(at.x), int(at.y), kPointerMargin, kPointerMargin);
     // The system pointer is not warped along: its moves would come back later as pointer moves
     // to older pixels and undo steps typed quickly.
     PaintBox1MouseMove(X, Y);
