@@ -45,6 +45,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     WireScrollBars();
     WireGestures();
     WireMarks();
+    WireZoom();
 
     TApplication::SetHintHidePause(this, 5000);
     ui->DataGrid->SetCells(0, 0, QStringLiteral("x"));

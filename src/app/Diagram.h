@@ -74,6 +74,13 @@ public:
     // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
     void OpenPictureFile(const QString& fileName);
 
+    // DiagramZoom.cpp: the zoom keys (Ctrl+plus, Ctrl+minus, Ctrl+0 for 100 %, Ctrl+9 for the
+    // whole picture), each about the middle of the visible part.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToActualSize();
+    void ZoomToWholePicture();
+
     // DiagramTable.cpp: erasing the point table.
     void EraseButtonClick();
 
@@ -118,11 +125,23 @@ private:
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
     void LoadPictureFile(const QString& fileName);
     void SizeViewToPicture();
+    // A new picture: the zoom back to 100 % and the view the picture's size.
+    void ShowAtActualSize();
     // A pointer move over the view's pixel (X, Y): the pointer's handlers get the picture pixel
     // under it.
     void ViewMouseMove(int X, int Y);
     // Moves the pointer to picture pixel (X, Y) as a pointer move there would.
     void MovePointer(int X, int Y);
+    // After the view moved under a pointer that stands still: the magnifier and the readout
+    // follow the pixel now under it.
+    void FollowPointer();
+    // DiagramZoom.cpp: Ctrl+wheel over the view.
+    void WireZoom();
+    // Zooms to `to`, keeping the picture's point under `at` (in the visible part) in place as far
+    // as the picture's edges let it.
+    void ZoomAbout(zelmora::Zoom to, QPoint at);
+    // The zoom beside the load button, hidden at 100 %.
+    void ShowZoom();
     // DiagramTable.cpp
     void DataClick(int X, int Y);
     // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends

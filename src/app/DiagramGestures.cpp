@@ -61,6 +61,13 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::Key_Z, &TDiagramForm::UndoTableChange);
     shortcut(Qt::CTRL | Qt::Key_Y, &TDiagramForm::RedoTableChange);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TDiagramForm::RedoTableChange);
+    // Ctrl+= is Ctrl+plus without Shift on keyboards whose plus is shifted.
+    for (const Qt::Key in : {Qt::Key_Plus, Qt::Key_Equal}) {
+        shortcut(Qt::CTRL | in, &TDiagramForm::ZoomIn);
+    }
+    shortcut(Qt::CTRL | Qt::Key_Minus, &TDiagramForm::ZoomOut);
+    shortcut(Qt::CTRL | Qt::Key_0, &TDiagramForm::ZoomToActualSize);
+    shortcut(Qt::CTRL | Qt::Key_9, &TDiagramForm::ZoomToWholePicture);
     ui->DataGrid->SetOnDeleteKey([this] { DataGridDeleteKey(); });
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
@@ -115,7 +122,7 @@ void TDiagramForm::PastePicture() {
         return;
     }
     picture = std::move(pasted);
-    SizeViewToPicture();
+    ShowAtActualSize();
     ui->PaintBox1->Invalidate();
 }
 

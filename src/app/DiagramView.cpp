@@ -32,10 +32,7 @@ void TDiagramForm::WireScrollBars() {
     auto scrolled = [this](TPaintBox* ruler) {
         return [this, ruler] {
             ruler->Invalidate();
-            if (ui->PaintBox1->underMouse()) {
-                const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
-                ViewMouseMove(at.x(), at.y());
-            }
+            FollowPointer();
         };
     };
     connect(ui->ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
@@ -63,8 +60,9 @@ void TDiagramForm::OpenPictureFile(const QString& fileName) {
 
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
-    // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
-    SizeViewToPicture();
+    // The view gives up the old picture's size first, so a failed load leaves no scroll bars;
+    // a new picture shows at 100 %.
+    ShowAtActualSize();
     try {
         picture->LoadFromFile(fileName);
     } catch (...) {
@@ -74,6 +72,12 @@ void TDiagramForm::LoadPictureFile(const QString& fileName) {
     }
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
+}
+
+void TDiagramForm::ShowAtActualSize() {
+    zoom = zelmora::Zoom();
+    ShowZoom();
+    SizeViewToPicture();
 }
 
 void TDiagramForm::SizeViewToPicture() {
@@ -102,7 +106,7 @@ void TDiagramForm::PaintBox1Paint(TCanvas& canvas) {
     canvas.SetBrushColor(Qt::white);
     canvas.FillRect({0, 0, ui->PaintBox1->width(), ui->PaintBox1->height()});
     if (picture) {
-        canvas.Draw(0, 0, *picture);
+        canvas.DrawZoomed(*picture, View());
     }
     if (ui->AxisSet->isChecked()) {
         DrawMarkerLines(canvas);
@@ -137,6 +141,13 @@ void TDiagramForm::MagniGlassPaint(TCanvas& canvas) {
     canvas.LineTo(halfW + kCrossHairArm, halfH);
     canvas.MoveTo(halfW, halfH - kCrossHairArm);
     canvas.LineTo(halfW, halfH + kCrossHairArm);
+}
+
+void TDiagramForm::FollowPointer() {
+    if (ui->PaintBox1->underMouse()) {
+        const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
+        ViewMouseMove(at.x(), at.y());
+    }
 }
 
 void TDiagramForm::ViewMouseMove(int X, int Y) {

@@ -26,9 +26,16 @@ public:
     // without converting; a null image if there is no memory for it. The region must lie inside
     // the picture.
     QImage ReadRgb(const QRect& region) const { return pixels_.ReadRgb(region); }
+    // The region of the picture reduced `level` times to half its size, for a reduced view (see
+    // PixelStore::ReadReducedRgb).
+    QImage ReadReducedRgb(int level, const QRect& region) const {
+        return pixels_.ReadReducedRgb(level, region);
+    }
     // The memory the pixels take: a palette or grey picture one byte a pixel (a two-colour one an
     // eighth), a colour JPEG its planes (1.5 bytes a pixel at 4:2:0), anything else three.
     qsizetype HeldBytes() const { return pixels_.HeldBytes(); }
+    // The memory the reduced copies take now; at most a third of HeldBytes.
+    qsizetype ReducedBytes() const { return pixels_.ReducedBytes(); }
 
     // The file patterns LoadFromFile accepts ("*.bmp", "*.jpg", ...), sorted, for a file dialog.
     static QStringList LoadablePatterns();
