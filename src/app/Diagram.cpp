@@ -20,7 +20,8 @@ TDiagramForm::TDiagramForm(QWidget* parent)
           [] {
               return QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
                                     "Minden betölthető kép|") +
-                     TPicture::LoadablePatterns().join(QLatin1Char(';'));
+                     TPicture::LoadablePatterns().join(QLatin1Char(';')) +
+                     QStringLiteral("|PDF-fájlok (*.pdf)|*.pdf");
           },
           QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,11 @@ private:
     void WireScrollBars();
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
     void LoadPictureFile(const QString& fileName);
+    // A PDF file: its only page, or the page and resolution asked for, at the resolution chosen
+    // last.
+    void LoadPdfPage(const QString& fileName);
+    // Drops the picture and loads a new one: on a failure the view shows none.
+    void ReplacePicture(const std::function<void(TPicture&)>& load);
     void SizeViewToPicture();
     // A new picture: the zoom back to 100 % and the view the picture's size.
     void ShowAtActualSize();

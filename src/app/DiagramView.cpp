@@ -1,10 +1,11 @@
-// The picture: loading it, the function colour, the view and its scrolling, the pointer, the
-// magnifier and the value readout.
+// The picture: loading it (a page of a PDF file too), the function colour, the view and its
+// scrolling, the pointer, the magnifier and the value readout.
 
 #include "Diagram.h"
 
 #include "ui_Diagram.h"
 
+#include "PdfPageSelect.h"
 #include "core/NumberText.h"
 #include "platform/Locale.h"
 #include "platform/TCanvas.h"
@@ -14,6 +15,7 @@
 
 #include <QCursor>
 #include <QScrollBar>
+#include <QSettings>
 #include <algorithm>
 
 namespace {
@@ -23,6 +25,8 @@ constexpr int kCrossHairArm = 20;
 constexpr int kCrossHairWidth = 3;
 // How far from the view's edge the view scrolls to keep a pointer moved by the keyboard in sight.
 constexpr int kPointerMargin = 20;
+// The resolution last chosen for a PDF page, in the program's settings.
+const QString kPdfResolutionSetting = QStringLiteral("pdf/resolution");
 
 } // namespace
 
@@ -59,12 +63,39 @@ void TDiagramForm::OpenPictureFile(const QString& fileName) {
 }
 
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
+    if (TPicture::IsPdf(fileName)) {
+        LoadPdfPage(fileName);
+        return;
+    }
+    ReplacePicture([&fileName](TPicture& loaded) { loaded.LoadFromFile(fileName); });
+}
+
+void TDiagramForm::LoadPdfPage(const QString& fileName) {
+    // Until a page is chosen the picture shown stays: a file that cannot be read, or a choice
+    // cancelled, leaves it.
+    PdfDocument document = TPicture::OpenPdf(fileName);
+    QSettings settings;
+    int page = 1;
+    int resolution = settings.value(kPdfResolutionSetting, PdfDocument::kDefaultResolution).toInt();
+    if (document.PageCount() > 1) {
+        TPdfPageForm dialog(this, document, resolution);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        page = dialog.Page();
+        resolution = dialog.ChosenResolution();
+        settings.setValue(kPdfResolutionSetting, resolution);
+    }
+    ReplacePicture([&](TPicture& loaded) { loaded.LoadFromPdfPage(document, page, resolution); });
+}
+
+void TDiagramForm::ReplacePicture(const std::function<void(TPicture&)>& load) {
     picture = std::make_unique<TPicture>();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars;
     // a new picture shows at 100 %.
     ShowAtActualSize();
     try {
-        picture->LoadFromFile(fileName);
+        load(*picture);
     } catch (...) {
         // The old picture is gone: the view must not go on showing it.
         ui->PaintBox1->Invalidate();

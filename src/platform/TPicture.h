@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PdfDocument.h"
 #include "platform/PixelStore.h"
 
 #include <QImage>
@@ -12,8 +13,20 @@
 class TPicture {
 public:
     // Throws zelmora::Exception whose message names the file and the reason; after a failure the
-    // picture is empty.
+    // picture is empty. A PDF file gives its first page at PdfDocument::kDefaultResolution.
     void LoadFromFile(const QString& fileName);
+    // A PDF file, told by its extension, as the open dialog offers it.
+    static bool IsPdf(const QString& fileName);
+    // The PDF file opened, for its pages to be counted, shown and loaded; throws
+    // zelmora::Exception, as LoadFromFile does, when it cannot be read as a PDF, is locked by a
+    // password or has no page. No picture changes.
+    static PdfDocument OpenPdf(const QString& fileName);
+    // The highest resolution up to `dpi` at which the page stays within the size limits of every
+    // picture.
+    static int PdfResolution(const PdfDocument& document, int page, int dpi);
+    // Replaces the picture with the page drawn at PdfResolution(dpi); throws as LoadFromFile
+    // does, and the picture is then empty.
+    void LoadFromPdfPage(PdfDocument& document, int page, int dpi);
     // Takes the picture on the clipboard; false, and nothing changed, when it holds none. A
     // picture beyond the size limits (told from its header before it is decoded, where its format
     // allows) or one that cannot be decoded throws zelmora::Exception and changes nothing either.
