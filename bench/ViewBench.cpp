@@ -6,13 +6,15 @@
 // into an image, for comparison only; the view under a fitted curve that reaches far beyond it;
 // the view with 10 000 table points marked (and a fit over them, or in each of 8 series), a cell
 // edit and a calibration change under a marked table, a switch between two series of 30 000 rows;
-// the time from the start of the program built beside this benchmark until the first frame of its
-// main window is on the server, beside a bare Qt window's.
+// the view zoomed, repainted and stepped by Ctrl+wheel; the time from the start of the program
+// built beside this benchmark until the first frame of its main window is on the server, beside a
+// bare Qt window's.
 //
 //   [ZELMORA_BASELINE=other/build/of/zelmora] ViewBench [--benchmark_filter=... ...]
 
 #include "Diagram.h"
 
+#include "platform/TPicture.h"
 #include "platform/TScrollView.h"
 #include "support/BenchPictures.h"
 #include "support/ChildRun.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QWheelEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -89,6 +92,92 @@ void BM_ViewRepaint_6000x4000(benchmark::State& state) {
     }
     state.SetLabel(PlatformLabel());
     state.counters["visible_px"] = double(viewport->width()) * viewport->height();
+}
+
+// Steps along the zoom ladder from 100 % (-7: 12.5 %, -2: 50 %, 4: 400 %), as the keys take them.
+void ZoomBy(TDiagramForm& window, int steps) {
+    window.ZoomToActualSize();
+    for (; steps > 0; --steps) {
+        window.ZoomIn();
+    }
+    for (; steps < 0; ++steps) {
+        window.ZoomOut();
+    }
+}
+
+// Scrolls the view to the middle of the zoomed picture.
+void ScrollToTheMiddle(TDiagramForm& window) {
+    TScrollView* view = window.Form().ScrollBox1;
+    const QSize content = view->widget()->size();
+    const QSize shown = view->viewport()->size();
+    view->SetPosition(
+        QPoint((content.width() - shown.width()) / 2, (content.height() - shown.height()) / 2));
+    QCoreApplication::processEvents();
+}
+
+// The visible part of the view zoomed Arg ladder steps from 100 % over the middle of the 6000 x
+// 4000 picture, repainted as an expose would, once the reduced copies it shows have been made
+// (the first paint at a zoom makes them; BM_CtrlWheelStep times that). The reduced copies' memory
+// is shown beside the picture's.
+void BM_ZoomedViewRepaint_6000x4000(benchmark::State& state) {
+    TDiagramForm window;
+    ShowWithPicture(window, 6000, 4000);
+    ZoomBy(window, int(state.range(0)));
+    ScrollToTheMiddle(window);
+    window.Form().PaintBox1->repaint();
+    for (auto _ : state) {
+        window.Form().PaintBox1->repaint();
+        SyncWithServer();
+    }
+    state.SetLabel(QStringLiteral("%1 %, ").arg(window.View().Scale().Percent()).toStdString() +
+                   PlatformLabel());
+    state.counters["reduced_MiB"] = double(window.Picture()->ReducedBytes()) / (1 << 20);
+    state.counters["store_MiB"] = double(window.Picture()->HeldBytes()) / (1 << 20);
+}
+
+// One notch of Ctrl+wheel over the middle of the view of the 6000 x 4000 picture, from the wheel
+// event until the repainted view is on the X server. The steps walk the whole ladder, from
+// 100 % down to 5 %, up to 1600 % and down again, over and over; the first walk down and up
+// (cold_max_ms) also makes the reduced copies each new zoom shows.
+void BM_CtrlWheelStep_6000x4000(benchmark::State& state) {
+    TDiagramForm window;
+    ShowWithPicture(window, 6000, 4000);
+    TScrollView* view = window.Form().ScrollBox1;
+    ScrollToTheMiddle(window);
+    const QPointF at(view->viewport()->width() / 2, view->viewport()->height() / 2);
+    int angle = -120;
+    std::vector<double> ms;
+    double coldMax = 0;
+    bool cold = true;
+    for (auto _ : state) {
+        const zelmora::Zoom before = window.View().Scale();
+        const long long start = MonotonicNs();
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCoreApplication::processEvents();
+        SyncWithServer();
+        const double took = double(MonotonicNs() - start) / 1e6;
+        ms.push_back(took);
+        if (cold) {
+            coldMax = std::max(coldMax, took);
+        }
+        // At an end of the ladder the wheel turns the other way; back at 100 % from above, the
+        // first walk is over.
+        const zelmora::Zoom after = window.View().Scale();
+        if (after == before.Out() && after == after.Out()) {
+            angle = 120;
+        } else if (after == before.In() && after == after.In()) {
+            angle = -120;
+        }
+        if (angle < 0 && after == zelmora::Zoom()) {
+            cold = false;
+        }
+    }
+    state.SetLabel(PlatformLabel());
+    state.counters["median_ms"] = Median(ms);
+    state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["cold_max_ms"] = coldMax;
 }
 
 // Not what a user waits for: the whole paint box, picture and all, rendered into an image.
@@ -337,6 +426,13 @@ BENCHMARK(BM_MagnifierRepaint_1000x700_vs_6000x4000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewRepaint_6000x4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewFullRender_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomedViewRepaint_6000x4000)
+    ->Arg(-7)
+    ->Arg(-2)
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CtrlWheelStep_6000x4000)->Iterations(120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaintWithFit)
     ->Arg(100)
     ->Arg(100000)

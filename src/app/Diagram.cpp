@@ -21,7 +21,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
               return QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
                                     "Minden betölthető kép|") +
                      TPicture::LoadablePatterns().join(QLatin1Char(';')) +
-                     QStringLiteral("|Munkafájlok (*.zelmora)|*.zelmora");
+                     QStringLiteral("|PDF-fájlok (*.pdf)|*.pdf|Munkafájlok (*.zelmora)|*.zelmora");
           },
           QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
@@ -43,6 +43,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     WireScrollBars();
     WireGestures();
     WireMarks();
+    WireZoom();
 
     TApplication::SetHintHidePause(this, 5000);
 }
@@ -69,13 +70,12 @@ void TDiagramForm::WireEvents() {
     ui->MagniGlass->SetOnPaint([this](TCanvas& canvas) { MagniGlassPaint(canvas); });
     ui->xAxis->SetOnPaint([this](TCanvas& canvas) { xAxisPaint(canvas); });
     ui->yAxis->SetOnPaint([this](TCanvas& canvas) { yAxisPaint(canvas); });
-    ui->PaintBox1->SetOnMouseMove([this](Qt::KeyboardModifiers, int X, int Y) {
-        PaintBox1MouseMove(X, Y);
-        Image1MouseMove(X, Y);
-    });
+    ui->PaintBox1->SetOnMouseMove(
+        [this](Qt::KeyboardModifiers, int X, int Y) { ViewMouseMove(X, Y); });
     ui->PaintBox1->SetOnMouseDown(
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
-            TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, X, Y); });
+            const zelmora::ViewPixel at = View().ToPicture({X, Y});
+            TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, at.column, at.row); });
         });
 }
 

@@ -13,11 +13,14 @@
 
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
+#include "core/ViewTransform.h"
 #include "core/WorkFile.h"
+#include "core/Zoom.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +63,8 @@ public:
     QTabBar& SeriesTabs() { return *seriesTabs; }
 
     // DiagramScale.cpp: the calibration's check and conversions, the clicks on the picture, the
-    // rulers.
+    // rulers. The handlers of the picture view take picture pixels: the view's own pixels are
+    // turned into them through View() as the events arrive.
     bool ScaleIsValid();
     bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
     bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
@@ -69,6 +73,8 @@ public:
     void yAxisPaint(TCanvas& canvas);
 
     // DiagramView.cpp: the picture, the function colour, the view, the magnifier, the readout.
+    // The mapping between the picture's pixels and the view's at the zoom and scroll of now.
+    zelmora::ViewTransform View() const;
     void LoadButtonClick();
     void Shape1MouseDown();
     void PaintBox1Paint(TCanvas& canvas);
@@ -78,6 +84,13 @@ public:
     // A picture file named outside the open dialog (dropped on the window, given on the command
     // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
     void OpenPictureFile(const QString& fileName);
+
+    // DiagramZoom.cpp: the zoom keys (Ctrl+plus, Ctrl+minus, Ctrl+0 for 100 %, Ctrl+9 for the
+    // whole picture), each about the middle of the visible part.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToActualSize();
+    void ZoomToWholePicture();
 
     // DiagramTable.cpp: erasing the point table.
     void EraseButtonClick();
@@ -141,8 +154,19 @@ private:
     void WireScrollBars();
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
     void LoadPictureFile(const QString& fileName);
+    // A PDF file: its only page, or the page and resolution asked for, at the resolution chosen
+    // last.
+    void LoadPdfPage(const QString& fileName);
+    // Drops the picture and loads a new one, which came from `origin`: on a failure the view shows
+    // none.
+    void ReplacePicture(const std::function<void(TPicture&)>& load, const PictureOrigin& origin);
     void SizeViewToPicture();
-    // Moves the pointer over the view as a pointer move there would.
+    // A new picture: the zoom back to 100 % and the view the picture's size.
+    void ShowAtActualSize();
+    // A pointer move over the view's pixel (X, Y): the pointer's handlers get the picture pixel
+    // under it.
+    void ViewMouseMove(int X, int Y);
+    // Moves the pointer to picture pixel (X, Y) as a pointer move there would.
     void MovePointer(int X, int Y);
     // DiagramSeries.cpp
     void SetUpSeries();
@@ -164,6 +188,16 @@ private:
     void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
                      const std::vector<TStringGrid*>& grids, const QString& workFile);
     void SaveWorkTo(const QString& fileName);
+    // After the view moved under a pointer that stands still: the magnifier and the readout
+    // follow the pixel now under it.
+    void FollowPointer();
+    // DiagramZoom.cpp: Ctrl+wheel over the view.
+    void WireZoom();
+    // Zooms to `to`, keeping the picture's point under `at` (in the visible part) in place as far
+    // as the picture's edges let it.
+    void ZoomAbout(zelmora::Zoom to, QPoint at);
+    // The zoom beside the load button, hidden at 100 %.
+    void ShowZoom();
     // DiagramTable.cpp
     void DataClick(int X, int Y);
     // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends
@@ -187,6 +221,7 @@ private:
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
+    zelmora::Zoom zoom;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;

@@ -85,7 +85,7 @@ void TDiagramForm::DrawFitOverlay(TCanvas& canvas) {
     const TRect clip = canvas.ClipRect();
     const zelmora::FitOverlayShape shape =
         zelmora::FitOverlay(calibration, Kinds(), coefficients, fitPixels,
-                            {clip.Left, clip.Top, clip.Right, clip.Bottom});
+                            {clip.Left, clip.Top, clip.Right, clip.Bottom}, View());
     const QColor functionColor = ui->Shape1->BrushColor();
     canvas.SetPenColor(functionColor);
     canvas.SetPenWidth(1);

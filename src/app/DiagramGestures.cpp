@@ -69,6 +69,13 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C, &TDiagramForm::CopyAllSeriesClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TDiagramForm::SaveWorkClick);
     shortcut(QKeyCombination(Qt::Key_F12), &TDiagramForm::SaveWorkAsClick);
+    // Ctrl+= is Ctrl+plus without Shift on keyboards whose plus is shifted.
+    for (const Qt::Key in : {Qt::Key_Plus, Qt::Key_Equal}) {
+        shortcut(Qt::CTRL | in, &TDiagramForm::ZoomIn);
+    }
+    shortcut(Qt::CTRL | Qt::Key_Minus, &TDiagramForm::ZoomOut);
+    shortcut(Qt::CTRL | Qt::Key_0, &TDiagramForm::ZoomToActualSize);
+    shortcut(Qt::CTRL | Qt::Key_9, &TDiagramForm::ZoomToWholePicture);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -123,7 +130,7 @@ void TDiagramForm::PastePicture() {
     }
     picture = std::move(pasted);
     pictureOrigin = PictureOrigin();
-    SizeViewToPicture();
+    ShowAtActualSize();
     ui->PaintBox1->Invalidate();
 }
 

@@ -50,9 +50,9 @@ constexpr int kMarkScrollMargin = 50;
 constexpr QRgb kMarkerLineDot = qRgb(0, 0, 0);
 constexpr QRgb kMarkerLineGap = qRgb(255, 255, 255);
 
-void DrawMark(TCanvas& canvas, zelmora::ViewPixel at, const MarkStyle& style) {
-    const int c = at.column;
-    const int r = at.row;
+void DrawMark(TCanvas& canvas, zelmora::ViewPoint at, const MarkStyle& style) {
+    const int c = zelmora::OnCanvas(at.x);
+    const int r = zelmora::OnCanvas(at.y);
     // A cross `width` pixels to each side of the arms' lines, reaching `reach` from the centre.
     auto cross = [&canvas, c, r](int reach, int width) {
         canvas.FillRect({c - reach, r - width, c + reach + 1, r + width + 1});
@@ -67,11 +67,11 @@ void DrawMark(TCanvas& canvas, zelmora::ViewPixel at, const MarkStyle& style) {
     canvas.FillRect({c, r - style.arm, c + 1, r + style.arm + 1});
 }
 
-// The pixels of `view` that the largest mark at `at` covers; empty when it lies outside.
-QRect MarkBox(zelmora::ViewPixel at, const QRect& view) {
+// The pixels of `view` that the largest mark at view pixel `at` covers; empty when it lies outside.
+QRect MarkBox(zelmora::ViewPoint at, const QRect& view) {
     // In 64 bits: a mark on the last 32-bit column reaches past it.
-    const std::int64_t left = std::int64_t{at.column} - kMarkReach;
-    const std::int64_t top = std::int64_t{at.row} - kMarkReach;
+    const std::int64_t left = at.x - kMarkReach;
+    const std::int64_t top = at.y - kMarkReach;
     constexpr int size = 2 * kMarkReach + 1;
     if (left + size <= view.left() || left > view.right() || top + size <= view.top() ||
         top > view.bottom()) {
@@ -125,11 +125,12 @@ void TDiagramForm::PointTableRowsChanged(PointTable& table, int firstRow, int la
     // change of the calibration since has asked for a repaint of the whole view, which places
     // them anew.
     const QRect view = ui->PaintBox1->rect();
+    const zelmora::ViewTransform transform = View();
     const bool oneByOne = lastRow - firstRow < kMarksRepaintedOneByOne;
     auto repaintMarks = [&](int last) {
         for (int row = firstRow; row <= last; ++row) {
             if (const std::optional<zelmora::ViewPixel> pixel = pointMarks.Pixel(row)) {
-                ui->PaintBox1->InvalidateRect(MarkBox(*pixel, view));
+                ui->PaintBox1->InvalidateRect(MarkBox(transform.ToView(*pixel), view));
             }
         }
     };
@@ -154,23 +155,30 @@ void TDiagramForm::PointTableRowsChanged(PointTable& table, int firstRow, int la
 void TDiagramForm::ScrollToMark(int row) {
     PlaceMarks();
     const std::optional<zelmora::ViewPixel> pixel = series->Current().Marks().Pixel(row);
-    if (pixel && ui->PaintBox1->rect().contains(pixel->column, pixel->row)) {
-        ui->ScrollBox1->ensureVisible(pixel->column, pixel->row, kMarkScrollMargin,
-                                      kMarkScrollMargin);
+    if (!pixel) {
+        return;
+    }
+    const zelmora::ViewPoint at = View().ToView(*pixel);
+    if (at.x >= 0 && at.x < ui->PaintBox1->width() && at.y >= 0 && at.y < ui->PaintBox1->height()) {
+        ui->ScrollBox1->ensureVisible(int(at.x), int(at.y), kMarkScrollMargin, kMarkScrollMargin);
     }
 }
 
 void TDiagramForm::DrawMarkerLines(TCanvas& canvas) {
-    // Every set marker, at column or row 0 too: the line shows where a click put it.
+    // Every set marker, at column or row 0 too: the line shows where a click put it, through the
+    // view pixel its picture pixel is drawn at.
     const TRect clip = canvas.ClipRect();
+    const zelmora::ViewTransform view = View();
     for (const std::int32_t column : {calibration.xMinPixel, calibration.xMaxPixel}) {
-        if (column >= 0 && column >= clip.Left && column < clip.Right) {
-            DrawMarkerLine(canvas, {column, clip.Top, column + 1, clip.Bottom});
+        const std::int64_t at = view.ToView({column, 0}).x;
+        if (column >= 0 && at >= clip.Left && at < clip.Right) {
+            DrawMarkerLine(canvas, {int(at), clip.Top, int(at) + 1, clip.Bottom});
         }
     }
     for (const std::int32_t row : {calibration.yMinPixel, calibration.yMaxPixel}) {
-        if (row >= 0 && row >= clip.Top && row < clip.Bottom) {
-            DrawMarkerLine(canvas, {clip.Left, row, clip.Right, row + 1});
+        const std::int64_t at = view.ToView({0, row}).y;
+        if (row >= 0 && at >= clip.Top && at < clip.Bottom) {
+            DrawMarkerLine(canvas, {clip.Left, int(at), clip.Right, int(at) + 1});
         }
     }
 }
@@ -178,11 +186,13 @@ void TDiagramForm::DrawMarkerLines(TCanvas& canvas) {
 void TDiagramForm::DrawPointMarks(TCanvas& canvas) {
     PlaceMarks();
     const TRect clip = canvas.ClipRect();
-    const zelmora::PixelBox box{clip.Left, clip.Top, clip.Right, clip.Bottom};
+    const zelmora::PixelBox painted{clip.Left, clip.Top, clip.Right, clip.Bottom};
+    const zelmora::ViewTransform view = View();
     auto drawMarksOf = [&](PointTable& table) {
         const MarkStyle style{kMarkArm, table.MarkColour()};
-        for (const zelmora::ViewPixel& pixel : table.Marks().PixelsIn(box, Reach(style))) {
-            DrawMark(canvas, pixel, style);
+        const zelmora::PixelBox box = view.PictureDrawnNear(painted, Reach(style));
+        for (const zelmora::ViewPixel& pixel : table.Marks().PixelsIn(box, 0)) {
+            DrawMark(canvas, view.ToView(pixel), style);
         }
     };
     // The other series first, in order, so that the current one's marks lie on top.
@@ -193,10 +203,11 @@ void TDiagramForm::DrawPointMarks(TCanvas& canvas) {
     }
     PointTable& table = series->Current();
     drawMarksOf(table);
+    const zelmora::PixelBox selectedBox = view.PictureDrawnNear(painted, Reach(kSelectedMark));
     for (const TStringGrid::RowSpan& rows : table.Grid().SelectedRows()) {
         for (const zelmora::ViewPixel& pixel :
-             table.Marks().PixelsIn(box, Reach(kSelectedMark), rows.first, rows.last)) {
-            DrawMark(canvas, pixel, kSelectedMark);
+             table.Marks().PixelsIn(selectedBox, 0, rows.first, rows.last)) {
+            DrawMark(canvas, view.ToView(pixel), kSelectedMark);
         }
     }
 }

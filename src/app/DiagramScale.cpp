@@ -109,34 +109,41 @@ void DrawMarker(TCanvas& canvas, bool alongX, int position, int edge, MarkerSize
 
 void TDiagramForm::yAxisPaint(TCanvas& canvas) {
     const int W = ui->yAxis->width();
-    // A scrolled view moves the triangles with it: each stays beside its picture row.
-    const int top = ui->ScrollBox1->Position().y();
+    // A scrolled or zoomed view moves the triangles with it: each stays beside the view row its
+    // picture row is drawn at.
+    const zelmora::ViewTransform view = View();
+    auto position = [&view](std::int32_t row) {
+        return zelmora::OnCanvas(view.ToVisible(view.ToView({0, row})).y);
+    };
     canvas.FillRect({0, 0, W, ui->yAxis->height()});
     if (ui->ScrollBox1->Scrolls()) {
         // Rows scrolled out of the view, or hidden behind a scroll bar, show no triangle.
         canvas.SetClipRect({0, 0, W, ui->ScrollBox1->viewport()->height()});
     }
     if (calibration.yMinPixel > 0) {
-        DrawMarker(canvas, false, calibration.yMinPixel - top, W, kMinimumMarker);
+        DrawMarker(canvas, false, position(calibration.yMinPixel), W, kMinimumMarker);
     }
     if (calibration.yMaxPixel > 0) {
-        DrawMarker(canvas, false, calibration.yMaxPixel - top, W, kMaximumMarker);
+        DrawMarker(canvas, false, position(calibration.yMaxPixel), W, kMaximumMarker);
     }
 }
 
 void TDiagramForm::xAxisPaint(TCanvas& canvas) {
     const int H = ui->xAxis->height();
-    // The ruler column over picture column 0, which a scrolled view moves to the left.
-    const int S = ui->yAxis->width() - ui->ScrollBox1->Position().x();
+    // The ruler starts left of the view, over the y ruler.
+    const int S = ui->yAxis->width();
+    const zelmora::ViewTransform view = View();
+    auto position = [&view, S](std::int32_t column) {
+        return zelmora::OnCanvas(S + view.ToVisible(view.ToView({column, 0})).x);
+    };
     canvas.FillRect({0, 0, ui->xAxis->width(), H});
     if (ui->ScrollBox1->Scrolls()) {
-        const int viewLeft = ui->yAxis->width();
-        canvas.SetClipRect({viewLeft, 0, viewLeft + ui->ScrollBox1->viewport()->width(), H});
+        canvas.SetClipRect({S, 0, S + ui->ScrollBox1->viewport()->width(), H});
     }
     if (calibration.xMinPixel > 0) {
-        DrawMarker(canvas, true, S + calibration.xMinPixel, H, kMinimumMarker);
+        DrawMarker(canvas, true, position(calibration.xMinPixel), H, kMinimumMarker);
     }
     if (calibration.xMaxPixel > 0) {
-        DrawMarker(canvas, true, S + calibration.xMaxPixel, H, kMaximumMarker);
+        DrawMarker(canvas, true, position(calibration.xMaxPixel), H, kMaximumMarker);
     }
 }

@@ -1,10 +1,11 @@
-// The picture: loading it, the function colour, the view and its scrolling, the pointer, the
-// magnifier and the value readout.
+// The picture: loading it (a page of a PDF file too), the function colour, the view and its
+// scrolling, the pointer, the magnifier and the value readout.
 
 #include "Diagram.h"
 
 #include "ui_Diagram.h"
 
+#include "PdfPageSelect.h"
 #include "core/NumberText.h"
 #include "platform/Locale.h"
 #include "platform/TCanvas.h"
@@ -15,6 +16,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QSettings>
 #include <algorithm>
 
 namespace {
@@ -24,6 +26,8 @@ constexpr int kCrossHairArm = 20;
 constexpr int kCrossHairWidth = 3;
 // How far from the view's edge the view scrolls to keep a pointer moved by the keyboard in sight.
 constexpr int kPointerMargin = 20;
+// The resolution last chosen for a PDF page, in the program's settings.
+const QString kPdfResolutionSetting = QStringLiteral("pdf/resolution");
 
 } // namespace
 
@@ -33,17 +37,18 @@ void TDiagramForm::WireScrollBars() {
     auto scrolled = [this](TPaintBox* ruler) {
         return [this, ruler] {
             ruler->Invalidate();
-            if (ui->PaintBox1->underMouse()) {
-                const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
-                PaintBox1MouseMove(at.x(), at.y());
-                Image1MouseMove(at.x(), at.y());
-            }
+            FollowPointer();
         };
     };
     connect(ui->ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             scrolled(ui->xAxis));
     connect(ui->ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             scrolled(ui->yAxis));
+}
+
+zelmora::ViewTransform TDiagramForm::View() const {
+    const QPoint scroll = ui->ScrollBox1->Position();
+    return {zoom, {scroll.x(), scroll.y()}};
 }
 
 void TDiagramForm::LoadButtonClick() {
@@ -63,24 +68,66 @@ void TDiagramForm::OpenPictureFile(const QString& fileName) {
 }
 
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
+    if (TPicture::IsPdf(fileName)) {
+        LoadPdfPage(fileName);
+        return;
+    }
+    ReplacePicture([&fileName](TPicture& loaded) { loaded.LoadFromFile(fileName); },
+                   PictureOrigin::OfFile(fileName));
+}
+
+void TDiagramForm::LoadPdfPage(const QString& fileName) {
+    // Until a page is chosen the picture shown stays: a file that cannot be read, or a choice
+    // cancelled, leaves it.
+    PdfDocument document = TPicture::OpenPdf(fileName);
+    QSettings settings;
+    int page = 1;
+    int resolution = settings.value(kPdfResolutionSetting, PdfDocument::kDefaultResolution).toInt();
+    if (document.PageCount() > 1) {
+        TPdfPageForm dialog(this, document, resolution);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        page = dialog.Page();
+        resolution = dialog.ChosenResolution();
+        settings.setValue(kPdfResolutionSetting, resolution);
+    }
+    ReplacePicture([&](TPicture& loaded) { loaded.LoadFromPdfPage(document, page, resolution); },
+                   PictureOrigin());
+}
+
+void TDiagramForm::ReplacePicture(const std::function<void(TPicture&)>& load,
+                                  const PictureOrigin& origin) {
     picture = std::make_unique<TPicture>();
     pictureOrigin = PictureOrigin();
-    // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
-    SizeViewToPicture();
+    // The view gives up the old picture's size first, so a failed load leaves no scroll bars;
+    // a new picture shows at 100 %.
+    ShowAtActualSize();
     try {
-        picture->LoadFromFile(fileName);
+        load(*picture);
     } catch (...) {
         // The old picture is gone: the view must not go on showing it.
         ui->PaintBox1->Invalidate();
         throw;
     }
-    pictureOrigin = PictureOrigin::OfFile(fileName);
+    pictureOrigin = origin;
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }
 
+void TDiagramForm::ShowAtActualSize() {
+    zoom = zelmora::Zoom();
+    ShowZoom();
+    SizeViewToPicture();
+}
+
 void TDiagramForm::SizeViewToPicture() {
-    ui->ScrollBox1->SetContentSize(picture ? QSize(picture->Width(), picture->Height()) : QSize());
+    QSize size;
+    if (picture) {
+        const zelmora::ViewPoint shown = View().ViewSize(picture->Width(), picture->Height());
+        size = QSize(int(shown.x), int(shown.y));
+    }
+    ui->ScrollBox1->SetContentSize(size);
 }
 
 void TDiagramForm::Shape1MouseDown() {
@@ -100,7 +147,7 @@ void TDiagramForm::PaintBox1Paint(TCanvas& canvas) {
     canvas.SetBrushColor(Qt::white);
     canvas.FillRect({0, 0, ui->PaintBox1->width(), ui->PaintBox1->height()});
     if (picture) {
-        canvas.Draw(0, 0, *picture);
+        canvas.DrawZoomed(*picture, View());
     }
     if (ui->AxisSet->isChecked()) {
         DrawMarkerLines(canvas);
@@ -137,6 +184,19 @@ void TDiagramForm::MagniGlassPaint(TCanvas& canvas) {
     canvas.LineTo(halfW, halfH + kCrossHairArm);
 }
 
+void TDiagramForm::FollowPointer() {
+    if (ui->PaintBox1->underMouse()) {
+        const QPoint at = ui->PaintBox1->mapFromGlobal(QCursor::pos());
+        ViewMouseMove(at.x(), at.y());
+    }
+}
+
+void TDiagramForm::ViewMouseMove(int X, int Y) {
+    const zelmora::ViewPixel at = View().ToPicture({X, Y});
+    PaintBox1MouseMove(at.column, at.row);
+    Image1MouseMove(at.column, at.row);
+}
+
 void TDiagramForm::PaintBox1MouseMove(int X, int Y) {
     mouseX = X;
     mouseY = Y;
@@ -160,9 +220,14 @@ void TDiagramForm::Image1MouseMove(int X, int Y) {
 }
 
 void TDiagramForm::MovePointer(int X, int Y) {
-    X = std::clamp(X, 0, ui->PaintBox1->width() - 1);
-    Y = std::clamp(Y, 0, ui->PaintBox1->height() - 1);
-    ui->ScrollBox1->ensureVisible(X, Y, kPointerMargin, kPointerMargin);
+    // The pointer stays on the pixels the view shows.
+    const zelmora::ViewTransform view = View();
+    const zelmora::ViewPixel last =
+        view.ToPicture({ui->PaintBox1->width() - 1, ui->PaintBox1->height() - 1});
+    X = std::clamp(X, 0, last.column);
+    Y = std::clamp(Y, 0, last.row);
+    const zelmora::ViewPoint at = view.ToView({X, Y});
+    ui->ScrollBox1->ensureVisible(int(at.x), int(at.y), kPointerMargin, kPointerMargin);
     // The system pointer is not warped along: its moves would come back later as pointer moves
     // to older pixels and undo steps typed quickly.
     PaintBox1MouseMove(X, Y);

@@ -6,8 +6,8 @@
 namespace zelmora {
 
 // The four markers (picture column or row, -1 while unset) and the four scale values as last read
-// from the scale entries. Positions are client coordinates of the picture view, which are picture
-// pixels because the picture is drawn unscaled at the origin.
+// from the scale entries. Positions are picture pixels; at 100 % they are also the picture view's
+// own pixels (see ViewTransform).
 struct Calibration {
     std::int32_t xMinPixel = -1;
     std::int32_t xMaxPixel = -1;

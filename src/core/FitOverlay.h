@@ -2,6 +2,7 @@
 
 #include "core/Calibration.h"
 #include "core/ViewPixels.h"
+#include "core/ViewTransform.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,19 +29,22 @@ struct FitOverlayShape {
 constexpr int kCurveSegments = 50;
 constexpr int kFitDotRadius = 3;
 
-// The view pixels of the fit points (fitX[j], fitY[j]) that can be converted, in order. They
+// The picture pixels of the fit points (fitX[j], fitY[j]) that can be converted, in order. They
 // change only with the points or the calibration, so a view keeps them from paint to paint.
 std::vector<ViewPixel> FitPointPixels(const Calibration& calibration, AxisKinds kinds,
                                       const std::vector<float>& fitX,
                                       const std::vector<float>& fitY);
 
 // The fitted curve across the columns from the x-minimum marker to the x-maximum marker, and a
-// dot around each of the fit points' pixels (FitPointPixels), for a view whose pixels are
-// `drawable`. Relies on a calibration that ScaleIsValid accepted. A sample whose value or pixel
-// cannot be had breaks the curve; the next one starts a new line. A dot whose box would lie wholly
-// outside `drawable` or beyond 32-bit coordinates is left out.
+// dot around each of the fit points' pixels (FitPointPixels), in the view pixels of `view` for a
+// paint whose pixels are `drawable`. Relies on a calibration that ScaleIsValid accepted. A sample
+// whose value or pixel cannot be had breaks the curve; the next one starts a new line. Where an
+// enlarged view puts a segment's end beyond the 32-bit coordinates, the segment is cut at their
+// edge. A dot whose box would lie wholly outside `drawable` or beyond 32-bit coordinates is left
+// out.
 FitOverlayShape FitOverlay(const Calibration& calibration, AxisKinds kinds,
                            const std::vector<double>& coefficients,
-                           const std::vector<ViewPixel>& points, const PixelBox& drawable);
+                           const std::vector<ViewPixel>& points, const PixelBox& drawable,
+                           const ViewTransform& view = {});
 
 } // namespace zelmora

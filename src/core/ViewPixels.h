@@ -4,7 +4,8 @@
 
 namespace zelmora {
 
-// A pixel of the picture view.
+// A pixel as the picture view places things: a picture pixel (a mark's, a fit point's), which
+// ViewTransform maps to the view pixel it is drawn at; at 100 % the two are the same.
 struct ViewPixel {
     std::int32_t column = 0;
     std::int32_t row = 0;
@@ -12,7 +13,7 @@ struct ViewPixel {
     bool operator==(const ViewPixel&) const = default;
 };
 
-// A box of view pixels; right and bottom are exclusive.
+// A box of pixels, of the picture or of the view; right and bottom are exclusive.
 struct PixelBox {
     std::int32_t left = 0;
     std::int32_t top = 0;

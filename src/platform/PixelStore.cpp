@@ -140,9 +140,11 @@ QImage ImageRgb(const QImage& image, const QRect& region) {
 
 } // namespace
 
-PixelStore::PixelStore(QImage image) : pixels_(Compact(std::move(image))) {}
+PixelStore::PixelStore(QImage image)
+    : pixels_(Compact(std::move(image))), reduced_(HeldBytes() / 3) {}
 
-PixelStore::PixelStore(YCbCrPlanes planes) : pixels_(std::move(planes)) {}
+PixelStore::PixelStore(YCbCrPlanes planes)
+    : pixels_(std::move(planes)), reduced_(HeldBytes() / 3) {}
 
 QString PixelStore::NoMemoryReason() {
     return QStringLiteral("nincs elég memória a kép tárolásához");
@@ -172,4 +174,8 @@ QImage PixelStore::ReadRgb(const QRect& region) const {
     const auto* planes = std::get_if<YCbCrPlanes>(&pixels_);
     return planes != nullptr ? planes->ReadRgb(region)
                              : ImageRgb(std::get<QImage>(pixels_), region);
+}
+
+QImage PixelStore::ReadReducedRgb(int level, const QRect& region) const {
+    return reduced_.ReadRgb(*this, level, region);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReducedTiles.h"
 #include "platform/YCbCrPlanes.h"
 
 #include <QImage>
@@ -37,7 +38,14 @@ public:
     // without converting; a null image if there is no memory for it. The region must lie inside
     // the picture.
     QImage ReadRgb(const QRect& region) const;
+    // The region of the picture reduced `level` times to half its size (see ReducedTiles), in
+    // that copy's pixels and inside it, as Format_RGB32; a null image if there is no memory for
+    // it. The reduced copies take at most a third of the memory the pixels take.
+    QImage ReadReducedRgb(int level, const QRect& region) const;
+    // The memory the reduced copies take now.
+    qsizetype ReducedBytes() const { return reduced_.HeldBytes(); }
 
 private:
     std::variant<QImage, YCbCrPlanes> pixels_;
+    mutable ReducedTiles reduced_{0};
 };

@@ -1,5 +1,6 @@
 #include "platform/TCanvas.h"
 
+#include "platform/AreaScale.h"
 #include "platform/TPicture.h"
 
 #include <QRectF>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 TCanvas::TCanvas(QPainter& painter)
     : TCanvas(painter, QRect(0, 0, painter.device()->width(), painter.device()->height())) {}
@@ -108,6 +111,94 @@ void TCanvas::StretchDraw(const TRect& rect, const TPicture& picture) {
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_.drawImage(destination, picture.ReadRgb(source));
     painter_.restore();
+}
+
+void TCanvas::DrawZoomed(const TPicture& picture, const zelmora::ViewTransform& view) {
+    if (view.Scale() == zelmora::Zoom()) {
+        Draw(0, 0, picture);
+        return;
+    }
+    const zelmora::ViewPoint size = view.ViewSize(picture.Width(), picture.Height());
+    const QRect shown = QRect(0, 0, int(size.x), int(size.y)) & PaintedArea();
+    if (picture.Empty() || shown.isEmpty()) {
+        return;
+    }
+    if (view.Scale().Enlarges()) {
+        DrawEnlarged(picture, view, shown);
+    } else {
+        DrawReduced(picture, view, shown);
+    }
+}
+
+void TCanvas::DrawEnlarged(const TPicture& picture, const zelmora::ViewTransform& view,
+                           const QRect& shown) {
+    const zelmora::PixelBox source =
+        view.PictureShownIn({shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1});
+    const QImage pixels = picture.ReadRgb(
+        QRect(source.left, source.top, source.right - source.left, source.bottom - source.top));
+    QImage enlarged(shown.size(), QImage::Format_RGB32);
+    if (pixels.isNull() || enlarged.isNull()) {
+        return;
+    }
+    // Each view column and row takes the picture's pixel the transform says it shows, so that
+    // what is drawn under the pointer is what a click there means.
+    std::vector<int> columns(size_t(shown.width()));
+    for (int x = 0; x < shown.width(); ++x) {
+        columns[size_t(x)] = view.ToPicture({shown.left() + x, 0}).column - source.left;
+    }
+    int previousRow = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        const int row = view.ToPicture({0, shown.top() + y}).row - source.top;
+        auto* to = reinterpret_cast<QRgb*>(enlarged.scanLine(y));
+        if (row == previousRow) {
+            std::memcpy(to, enlarged.constScanLine(y - 1), size_t(4 * shown.width()));
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(row));
+        for (int x = 0; x < shown.width(); ++x) {
+            to[x] = from[columns[size_t(x)]];
+        }
+        previousRow = row;
+    }
+    painter_.drawImage(shown.topLeft(), enlarged);
+}
+
+void TCanvas::DrawReduced(const TPicture& picture, const zelmora::ViewTransform& view,
+                          const QRect& shown) {
+    // The copy reduced `level` times, the finest whose pixels are no smaller than the view's: it
+    // is then reduced by a factor above 1/2 and at most 1, n 2^level / d for the zoom n / d.
+    const zelmora::Zoom zoom = view.Scale();
+    int level = 0;
+    while ((zoom.Numerator() << (level + 1)) <= zoom.Denominator()) {
+        ++level;
+    }
+    const qint64 numerator = zoom.Numerator() << level;
+    const qint64 denominator = zoom.Denominator();
+    const QSize levelSize((picture.Width() + (1 << level) - 1) >> level,
+                          (picture.Height() + (1 << level) - 1) >> level);
+    // The copy's pixels under the shown part: view pixel v covers [v d / n, (v + 1) d / n).
+    auto first = [&](int v) { return int(qint64(v) * denominator / numerator); };
+    auto end = [&](int v) {
+        return int((qint64(v + 1) * denominator + numerator - 1) / numerator);
+    };
+    const QRect region = QRect(QPoint(first(shown.left()), first(shown.top())),
+                               QPoint(end(shown.right()) - 1, end(shown.bottom()) - 1)) &
+                         QRect(QPoint(0, 0), levelSize);
+    const QImage pixels =
+        level == 0 ? picture.ReadRgb(region) : picture.ReadReducedRgb(level, region);
+    if (pixels.isNull()) {
+        return;
+    }
+    if (numerator == denominator) {
+        // A pixel of the copy is a view pixel.
+        painter_.drawImage(shown.topLeft(), pixels, shown.translated(-region.topLeft()));
+        return;
+    }
+    const QImage reduced =
+        platform::AreaReduced(pixels, region.topLeft(), numerator, denominator, shown);
+    if (!reduced.isNull()) {
+        painter_.drawImage(shown.topLeft(), reduced);
+    }
 }
 
 void TCanvas::MoveTo(int x, int y) {

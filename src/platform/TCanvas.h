@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ViewTransform.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -47,6 +49,11 @@ public:
     // The picture unscaled with its top-left pixel at (x, y); an empty picture draws nothing. Only
     // the pixels inside the painted area are read, so the cost follows the area, not the picture.
     void Draw(int x, int y, const TPicture& picture);
+    // The picture as the picture view shows it through `view` (its scroll position aside): at
+    // 100 % as Draw at (0, 0); enlarged, every view pixel in the picture's colour of the pixel it
+    // shows (sharp blocks); reduced, smoothed from the picture's reduced copies. Only the part
+    // inside the painted area is read and drawn.
+    void DrawZoomed(const TPicture& picture, const zelmora::ViewTransform& view);
     // The picture stretched into the rectangle. Only the source pixels that land inside the
     // painted area are read and scaled, so the cost follows the target's visible size, not the
     // picture's.
@@ -62,6 +69,11 @@ private:
     // rectangle if one is set.
     QRect PaintedArea() const;
     void PlotLineWithoutEnd(QPoint from, QPoint to);
+    // DrawZoomed's two ways, for the part `shown` of the view.
+    void DrawEnlarged(const TPicture& picture, const zelmora::ViewTransform& view,
+                      const QRect& shown);
+    void DrawReduced(const TPicture& picture, const zelmora::ViewTransform& view,
+                     const QRect& shown);
 
     QPainter& painter_;
     QRect area_;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,19 @@ PixelStore Stored(QImage image, const QString& picture) {
         RefusePicture(picture, PixelStore::NoMemoryReason());
     }
     return pixels;
+}
+
+// What keeps any file from being read: it is missing, not a file, or empty.
+void RefuseUnreadable(const QString& fileName, const QFileInfo& info) {
+    if (!info.exists()) {
+        Refuse(fileName, QStringLiteral("a fájl nem található"));
+    }
+    if (!info.isFile()) {
+        Refuse(fileName, QStringLiteral("ez nem fájl"));
+    }
+    if (info.size() == 0) {
+        Refuse(fileName, QStringLiteral("a fájl üres"));
+    }
 }
 
 struct FileCloser {
@@ -224,6 +238,11 @@ std::optional<PixelStore> PastedPixels(const QMimeData& data) {
 
 void TPicture::LoadFromFile(const QString& fileName) {
     pixels_ = PixelStore(); // the old picture goes first: no moment with two
+    if (IsPdf(fileName)) {
+        PdfDocument document = OpenPdf(fileName);
+        LoadFromPdfPage(document, 1, PdfDocument::kDefaultResolution);
+        return;
+    }
     // A large picture takes a moment; the cursor says so until it is there or refused.
     const BusyCursor busy;
     const QFileInfo info(fileName);
@@ -237,15 +256,7 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("ismeretlen kiterjesztés („.%1”); betölthető: %2")
                              .arg(suffix, LoadablePatterns().join(QStringLiteral(", "))));
     }
-    if (!info.exists()) {
-        Refuse(fileName, QStringLiteral("a fájl nem található"));
-    }
-    if (!info.isFile()) {
-        Refuse(fileName, QStringLiteral("ez nem fájl"));
-    }
-    if (info.size() == 0) {
-        Refuse(fileName, QStringLiteral("a fájl üres"));
-    }
+    RefuseUnreadable(fileName, info);
     pixels_ = HasOwnDecoder(format) ? DecodedFile(fileName, format) : LoadWithQt(fileName, suffix);
 }
 
@@ -255,6 +266,52 @@ void TPicture::LoadFromBytes(QByteArray bytes, const QString& suffix, const QStr
         RefusePicture(picture, QStringLiteral("ismeretlen képformátum („.%1”)").arg(suffix));
     }
     pixels_ = DecodedBytes(bytes, format, picture);
+}
+
+bool TPicture::IsPdf(const QString& fileName) {
+    return QFileInfo(fileName).suffix().toLower() == QLatin1String("pdf");
+}
+
+PdfDocument TPicture::OpenPdf(const QString& fileName) {
+    const BusyCursor busy;
+    RefuseUnreadable(fileName, QFileInfo(fileName));
+    PdfDocument document;
+    if (!document.Open(fileName)) {
+        Refuse(fileName, document.Failure());
+    }
+    return document;
+}
+
+int TPicture::PdfResolution(const PdfDocument& document, int page, int dpi) {
+    auto fits = [&](int resolution) {
+        const QSize size = document.PixelSize(page, resolution);
+        return SizeProblem(size.width(), size.height()).isEmpty();
+    };
+    if (dpi <= 1 || fits(dpi)) {
+        return std::max(dpi, 1);
+    }
+    // The size grows with the resolution: the highest that fits lies in [low, high).
+    int low = 1;
+    int high = dpi;
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+void TPicture::LoadFromPdfPage(PdfDocument& document, int page, int dpi) {
+    pixels_ = PixelStore();
+    const BusyCursor busy;
+    const QString picture = FilePicture(document.FileName());
+    const int resolution = PdfResolution(document, page, dpi);
+    const QSize size = document.PixelSize(page, resolution);
+    RefuseIfTooLarge(picture, size.width(), size.height());
+    QImage pixels = document.Render(page, resolution);
+    if (pixels.isNull()) {
+        RefusePicture(picture, document.Failure());
+    }
+    pixels_ = Stored(std::move(pixels), picture);
 }
 
 bool TPicture::LoadFromClipboard() {
@@ -269,7 +326,8 @@ bool TPicture::LoadFromClipboard() {
 }
 
 QStringList TPicture::LoadablePatterns() {
-    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
+    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                         QStringLiteral("*.pdf")};
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
     }

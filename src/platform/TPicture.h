@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PdfDocument.h"
 #include "platform/PixelStore.h"
 
 #include <QImage>
@@ -12,8 +13,20 @@
 class TPicture {
 public:
     // Throws zelmora::Exception whose message names the file and the reason; after a failure the
-    // picture is empty.
+    // picture is empty. A PDF file gives its first page at PdfDocument::kDefaultResolution.
     void LoadFromFile(const QString& fileName);
+    // A PDF file, told by its extension, as the open dialog offers it.
+    static bool IsPdf(const QString& fileName);
+    // The PDF file opened, for its pages to be counted, shown and loaded; throws
+    // zelmora::Exception, as LoadFromFile does, when it cannot be read as a PDF, is locked by a
+    // password or has no page. No picture changes.
+    static PdfDocument OpenPdf(const QString& fileName);
+    // The highest resolution up to `dpi` at which the page stays within the size limits of every
+    // picture.
+    static int PdfResolution(const PdfDocument& document, int page, int dpi);
+    // Replaces the picture with the page drawn at PdfResolution(dpi); throws as LoadFromFile
+    // does, and the picture is then empty.
+    void LoadFromPdfPage(PdfDocument& document, int page, int dpi);
     // Takes the picture on the clipboard; false, and nothing changed, when it holds none. A
     // picture beyond the size limits (told from its header before it is decoded, where its format
     // allows) or one that cannot be decoded throws zelmora::Exception and changes nothing either.
@@ -31,9 +44,16 @@ public:
     // without converting; a null image if there is no memory for it. The region must lie inside
     // the picture.
     QImage ReadRgb(const QRect& region) const { return pixels_.ReadRgb(region); }
+    // The region of the picture reduced `level` times to half its size, for a reduced view (see
+    // PixelStore::ReadReducedRgb).
+    QImage ReadReducedRgb(int level, const QRect& region) const {
+        return pixels_.ReadReducedRgb(level, region);
+    }
     // The memory the pixels take: a palette or grey picture one byte a pixel (a two-colour one an
     // eighth), a colour JPEG its planes (1.5 bytes a pixel at 4:2:0), anything else three.
     qsizetype HeldBytes() const { return pixels_.HeldBytes(); }
+    // The memory the reduced copies take now; at most a third of HeldBytes.
+    qsizetype ReducedBytes() const { return pixels_.ReducedBytes(); }
 
     // The file patterns LoadFromFile accepts ("*.bmp", "*.jpg", ...), sorted, for a file dialog.
     static QStringList LoadablePatterns();

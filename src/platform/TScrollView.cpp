@@ -35,6 +35,19 @@ void TScrollView::SetPosition(QPoint position) {
 }
 
 void TScrollView::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        constexpr int kNotch = 120;
+        zoomTurn_ += event->angleDelta().y();
+        const int steps = zoomTurn_ / kNotch;
+        zoomTurn_ -= steps * kNotch;
+        // Without a frame the visible part starts at the view's own origin, so the turn's
+        // position is the same in both.
+        if (steps != 0 && onZoom_) {
+            onZoom_(event->position().toPoint(), steps);
+        }
+        event->accept();
+        return;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         QScrollArea::wheelEvent(event);
         return;

@@ -16,26 +16,6 @@
 
 namespace {
 
-// Every pixel of the picture has a colour of its own: (x mod 256, y mod 256, 16 (x div 256) +
-// y div 256), so a colour seen in the view or the magnifier tells which picture pixel it shows.
-QColor PixelColour(int x, int y) {
-    return QColor(x % 256, y % 256, 16 * (x / 256) + y / 256);
-}
-
-QImage MakeLargePicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y) {
-        uchar* line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const QColor c = PixelColour(x, y);
-            line[3 * x] = uchar(c.red());
-            line[3 * x + 1] = uchar(c.green());
-            line[3 * x + 2] = uchar(c.blue());
-        }
-    }
-    return image;
-}
-
 class GesturesTest : public WindowTest {
 protected:
     QString SavePicture(const QImage& image, const QString& name) {
@@ -91,7 +71,7 @@ protected:
 // x runs from 0 at column 600 to 2300 at column 2900, y from 0 at row 1900 to 1800 at row 100:
 // pixel (c, r) is the point (c - 600, 1900 - r).
 TEST_F(GesturesTest, ALargePictureScrollsWithItsRulersAndKeepsPicturePixelsAsCoordinates) {
-    const QImage image = MakeLargePicture(3000, 2000);
+    const QImage image = MakeColouredPicture(3000, 2000);
     LoadAndSettle(SavePicture(image, "large.bmp"));
     ASSERT_EQ(window->Picture()->Width(), 3000);
     EXPECT_EQ(form().PaintBox1->size(), QSize(3000, 2000));
@@ -140,7 +120,7 @@ TEST_F(GesturesTest, ALargePictureScrollsWithItsRulersAndKeepsPicturePixelsAsCoo
 }
 
 TEST_F(GesturesTest, MarkersScrolledOutOfTheViewShowNoTriangle) {
-    LoadAndSettle(SavePicture(MakeLargePicture(3000, 2000), "large.bmp"));
+    LoadAndSettle(SavePicture(MakeColouredPicture(3000, 2000), "large.bmp"));
     SetMarker("xMin", 100, 0);
     SetMarker("yMin", 0, 100);
     view().SetPosition(QPoint(110, 110));
@@ -174,7 +154,7 @@ TEST_F(GesturesTest, APictureThatFitsShowsNoScrollBarAndTheViewAsBefore) {
     image.fill(QColor(0, 0, 200));
     image.setPixelColor(499, 399, QColor(0, 200, 0));
     // After a large picture, so the view must also give its size back.
-    LoadAndSettle(SavePicture(MakeLargePicture(1200, 700), "large.bmp"));
+    LoadAndSettle(SavePicture(MakeColouredPicture(1200, 700), "large.bmp"));
     view().SetPosition(QPoint(100, 100));
     LoadAndSettle(SavePicture(image, "fits.bmp"));
     EXPECT_FALSE(ScrollBarsShown());
@@ -193,7 +173,7 @@ TEST_F(GesturesTest, APictureThatFitsShowsNoScrollBarAndTheViewAsBefore) {
     EXPECT_EQ(panel.copy(17, 17, 956, 582), expected);
 
     // A failed load after a large picture leaves no scroll bars either.
-    LoadAndSettle(SavePicture(MakeLargePicture(1200, 700), "large.bmp"));
+    LoadAndSettle(SavePicture(MakeColouredPicture(1200, 700), "large.bmp"));
     EXPECT_TRUE(ScrollBarsShown());
     const QString broken = folder.filePath("broken.bmp");
     WriteAll(broken, "BM but no more");
@@ -394,7 +374,7 @@ TEST_F(GesturesTest, ArrowKeysAndSpacePlaceAMarkerAndAPointOnTheExactPixel) {
 }
 
 TEST_F(GesturesTest, TheViewScrollsToKeepAKeyboardPointerInSight) {
-    LoadAndSettle(SavePicture(MakeLargePicture(3000, 2000), "large.bmp"));
+    LoadAndSettle(SavePicture(MakeColouredPicture(3000, 2000), "large.bmp"));
     // Ten pixels right of this the pointer comes within 20 pixels of the view's right edge.
     const int width = view().viewport()->width();
     const int x = width - 15;

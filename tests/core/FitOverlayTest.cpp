@@ -1,7 +1,9 @@
 #include "core/FitOverlay.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace zelmora {
 namespace {
@@ -87,6 +89,50 @@ TEST(FitOverlay, ACurveBeyondThe32BitRowsBreaksAndStartsAgain) {
     EXPECT_EQ(joined, (std::vector<bool>{false, true, true, true, false, true, true, true}));
     EXPECT_EQ(shape.curve.front().row, 300);
     EXPECT_LT(shape.curve[3].row, -1000000000);
+}
+
+// Zoomed, the curve's samples and the dots are drawn at the view pixels of their picture pixels.
+TEST(FitOverlay, AZoomedViewDrawsTheOverlayAtItsViewPixels) {
+    const ViewTransform view(Zoom(4, 1), {});
+    const FitOverlayShape shape = FitOverlay(
+        Scale(), {}, {0, 50}, FitPointPixels(Scale(), {}, {20}, {50}), {0, 0, 4000, 2000}, view);
+    ASSERT_EQ(shape.curve.size(), 51u);
+    for (std::size_t i = 0; i <= 50; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shape.curve[i].column, 4 * (127 + 2 * static_cast<int>(i)) + 2);
+        EXPECT_EQ(shape.curve[i].row, 4 * 200 + 2);
+    }
+    ASSERT_EQ(shape.dots.size(), 1u);
+    EXPECT_TRUE(shape.dots.front() ==
+                (PixelBox{4 * 147 + 2 - 3, 4 * 200 + 2 - 3, 4 * 147 + 2 + 4, 4 * 200 + 2 + 4}));
+}
+
+// At 1600 % the parabola above leaves the 32-bit rows of the view sooner than the picture's: the
+// segments that cross the edge are cut there, along their own line, and the curve comes back in
+// the same way.
+TEST(FitOverlay, AnEnlargedCurveIsCutAtThe32BitEdge) {
+    const std::vector<double> parabola{-1.6e6, 1.6e8, 0};
+    const FitOverlayShape unzoomed = FitOverlay(Scale(), {}, parabola, {}, View);
+    const ViewTransform view(Zoom(16, 1), {});
+    const FitOverlayShape shape = FitOverlay(Scale(), {}, parabola, {}, View, view);
+    ASSERT_EQ(shape.curve.size(), 4u);
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::min();
+    auto crossing = [&view](const CurveSample& inside, const CurveSample& outside) {
+        const ViewPoint from = view.ToView({inside.column, inside.row});
+        const ViewPoint to = view.ToView({outside.column, outside.row});
+        return double(from.x) +
+               double(to.x - from.x) * (double(top) - double(from.y)) / double(to.y - from.y);
+    };
+    EXPECT_EQ(shape.curve[0].column, 16 * 127 + 8);
+    EXPECT_FALSE(shape.curve[0].joined);
+    EXPECT_EQ(shape.curve[1].row, top);
+    EXPECT_TRUE(shape.curve[1].joined);
+    EXPECT_NEAR(shape.curve[1].column, crossing(unzoomed.curve[0], unzoomed.curve[1]), 1);
+    EXPECT_EQ(shape.curve[2].row, top);
+    EXPECT_FALSE(shape.curve[2].joined);
+    EXPECT_NEAR(shape.curve[2].column, crossing(unzoomed.curve.back(), unzoomed.curve[6]), 1);
+    EXPECT_EQ(shape.curve[3].column, 16 * 227 + 8);
+    EXPECT_TRUE(shape.curve[3].joined);
 }
 
 } // namespace

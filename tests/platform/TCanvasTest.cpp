@@ -216,6 +216,84 @@ TEST(TCanvas, StretchDrawShowsTheVisiblePartOfTheEnlargedPicture) {
     }
 }
 
+// The picture drawn through the transform into a white image, painting only `area` (all of it
+// when empty).
+QImage DrawnZoomed(const TPicture& picture, zelmora::Zoom zoom, QSize size, QRect area = {}) {
+    QImage image = Blank(size.width(), size.height());
+    QPainter painter(&image);
+    TCanvas canvas(painter, area.isEmpty() ? image.rect() : area);
+    canvas.DrawZoomed(picture, zelmora::ViewTransform(zoom, {}));
+    return image;
+}
+
+// Enlarged, every view pixel has the colour of the picture pixel the transform says it shows,
+// so that a click means what is drawn under it; past the picture the view stays white.
+TEST(TCanvas, AnEnlargedPictureShowsEachPixelAsTheTransformMapsIt) {
+    const QImage source = Gradient(7, 5);
+    TPicture picture;
+    LoadInto(picture, source);
+    for (const zelmora::Zoom zoom : {zelmora::Zoom(3, 2), zelmora::Zoom(4, 1)}) {
+        SCOPED_TRACE(zoom.Percent());
+        const zelmora::ViewTransform view(zoom, {});
+        const QImage image = DrawnZoomed(picture, zoom, QSize(40, 30));
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const zelmora::ViewPixel shown = view.ToPicture({x, y});
+                const QColor expected = shown.column < 7 && shown.row < 5
+                                            ? source.pixelColor(shown.column, shown.row)
+                                            : QColor(Qt::white);
+                ASSERT_EQ(image.pixelColor(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+// A repaint of part of the view (a mark's box) shows what the whole paint shows there, at every
+// zoom: no seam where two paints meet.
+TEST(TCanvas, APartOfTheZoomedViewPaintsAsTheWholeDoes) {
+    const QImage source = Gradient(700, 500);
+    TPicture picture;
+    LoadInto(picture, source);
+    const QSize size(400, 300);
+    for (const zelmora::Zoom zoom :
+         {zelmora::Zoom(1, 8), zelmora::Zoom(239, 1500), zelmora::Zoom(1, 3), zelmora::Zoom(2, 3),
+          zelmora::Zoom(3, 1)}) {
+        SCOPED_TRACE(zoom.Percent());
+        const QImage whole = DrawnZoomed(picture, zoom, size);
+        for (const QRect part :
+             {QRect(13, 17, 11, 11), QRect(0, 0, 64, 5), QRect(101, 77, 90, 60)}) {
+            const QImage painted = DrawnZoomed(picture, zoom, size, part);
+            ASSERT_EQ(painted.copy(part), whole.copy(part)) << part.x() << "," << part.y();
+        }
+    }
+}
+
+// Reduced, a checkerboard of single black and white pixels shows grey, each view pixel the mean
+// of the picture's area it covers (at 2/3, 4 of 9 quarters white or 5 of 9): not the black or
+// white of the pixels it happens to fall on, nor the uneven greys of sampling between them.
+TEST(TCanvas, AReducedPictureIsSmoothed) {
+    QImage source(240, 160, QImage::Format_RGB888);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            source.setPixelColor(x, y, (x + y) % 2 == 0 ? Qt::black : Qt::white);
+        }
+    }
+    TPicture picture;
+    LoadInto(picture, source);
+    for (const zelmora::Zoom zoom :
+         {zelmora::Zoom(1, 2), zelmora::Zoom(1, 3), zelmora::Zoom(2, 3), zelmora::Zoom(1, 16)}) {
+        SCOPED_TRACE(zoom.Percent());
+        const QImage image = DrawnZoomed(picture, zoom, QSize(200, 150));
+        const zelmora::ViewPoint size = zelmora::ViewTransform(zoom, {}).ViewSize(240, 160);
+        for (int y = 1; y + 1 < size.y; ++y) {
+            for (int x = 1; x + 1 < size.x; ++x) {
+                ASSERT_NEAR(qGray(image.pixel(x, y)), 128, 16) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(image.pixelColor(int(size.x), int(size.y)), QColor(Qt::white));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -311,6 +311,9 @@ const BadCase kBad[] = {
     {"chart.xyz", "chart.bmp", "ismeretlen kiterjesztés („.xyz”); betölthető: *.bmp, "},
     {"make-fixtures", nullptr, "a fájlnévnek nincs kiterjesztése"},
     {"missing.bmp", nullptr, "a fájl nem található"},
+    {"locked.pdf", nullptr, "a PDF-fájl jelszóval védett"},
+    {"bmp-inside.pdf", "chart.bmp", "a fájl nem olvasható PDF-dokumentum (sérült vagy csonka)"},
+    {"empty.pdf", "empty.jpg", "a fájl üres"},
 };
 
 TEST(TPicture, BadFileNamesItAndLeavesThePictureEmpty) {
@@ -345,7 +348,7 @@ TEST(TPicture, BadFileNamesItAndLeavesThePictureEmpty) {
 
 TEST(TPicture, OffersEveryLoadableExtension) {
     const QStringList patterns = TPicture::LoadablePatterns();
-    for (const char* pattern : {"*.bmp", "*.gif", "*.jpeg", "*.jpg", "*.png"}) {
+    for (const char* pattern : {"*.bmp", "*.gif", "*.jpeg", "*.jpg", "*.pdf", "*.png"}) {
         EXPECT_TRUE(patterns.contains(QString::fromLatin1(pattern))) << pattern;
     }
     QStringList sorted = patterns;

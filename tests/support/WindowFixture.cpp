@@ -161,3 +161,21 @@ QString SaveChart(const QTemporaryDir& folder, const QString& name) {
     MakeChart().save(path);
     return path;
 }
+
+QColor PixelColour(int x, int y) {
+    return QColor(x % 256, y % 256, 16 * (x / 256) + y / 256);
+}
+
+QImage MakeColouredPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QColor c = PixelColour(x, y);
+            line[3 * x] = uchar(c.red());
+            line[3 * x + 1] = uchar(c.green());
+            line[3 * x + 2] = uchar(c.blue());
+        }
+    }
+    return image;
+}

@@ -85,3 +85,8 @@ protected:
 QImage MakeChart();
 // Saves the chart in the folder under the name, in the format the name's extension says; its path.
 QString SaveChart(const QTemporaryDir& folder, const QString& name);
+
+// A picture whose every pixel has a colour of its own: (x mod 256, y mod 256, 16 (x div 256) +
+// y div 256), so a colour seen in the view or the magnifier tells which picture pixel it shows.
+QColor PixelColour(int x, int y);
+QImage MakeColouredPicture(int width, int height);
