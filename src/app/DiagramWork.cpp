@@ -149,6 +149,8 @@ zelmora::Work TDiagramForm::CurrentWork() const {
     work.fit.coefficients = coefficients;
     work.fit.x = fitX;
     work.fit.y = fitY;
+    work.zoomNumerator = zoom.Numerator();
+    work.zoomDenominator = zoom.Denominator();
     const QPoint scrolled = ui->ScrollBox1->Position();
     work.scrollX = scrolled.x();
     work.scrollY = scrolled.y();
@@ -211,6 +213,8 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
                                                     FromUtf8(work.picture->suffix))
                         : PictureOrigin();
     picture = std::move(shown);
+    zoom = zelmora::Zoom(work.zoomNumerator, work.zoomDenominator);
+    ShowZoom();
     SizeViewToPicture();
     OpenDialog1.SetFileName(workFile);
     workFileName = workFile;

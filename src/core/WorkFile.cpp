@@ -237,7 +237,9 @@ Json Manifest(const Work& work) {
           {"coefficients", work.fit.coefficients},
           {"x", work.fit.x},
           {"y", work.fit.y}}},
-        {"view", {{"scroll", {work.scrollX, work.scrollY}}}},
+        {"view",
+         {{"scroll", {work.scrollX, work.scrollY}},
+          {"zoom", {work.zoomNumerator, work.zoomDenominator}}}},
     };
     if (work.picture) {
         manifest["picture"] = {{"file", work.picture->fileName},
@@ -333,14 +335,23 @@ Work ReadManifest(const Json& manifest, const ZipArchive& archive) {
         static_cast<int>(Whole(Member(manifest, "currentSeries", "manifest"), "currentSeries", 0,
                                std::int64_t(work.series.size()) - 1));
     work.fit = ReadFit(Member(manifest, "fit", "manifest"));
-    const Json& scroll =
-        List(Member(Member(manifest, "view", "manifest"), "scroll", "view"), "view.scroll");
+    const Json& view = Member(manifest, "view", "manifest");
+    const Json& scroll = List(Member(view, "scroll", "view"), "view.scroll");
     if (scroll.size() != 2) {
         BadField("view.scroll");
     }
     const std::int64_t most = std::numeric_limits<std::int32_t>::max();
     work.scrollX = static_cast<std::int32_t>(Whole(scroll[0], "view.scroll", 0, most));
     work.scrollY = static_cast<std::int32_t>(Whole(scroll[1], "view.scroll", 0, most));
+    if (const auto zoom = view.find("zoom"); zoom != view.end()) {
+        if (!zoom->is_array() || zoom->size() != 2) {
+            BadField("view.zoom");
+        }
+        // A zoom's terms stay far below this: the view's own ladder goes from 1/20 to 16.
+        constexpr std::int64_t kMostTerm = std::int64_t{1} << 20;
+        work.zoomNumerator = Whole((*zoom)[0], "view.zoom", 1, kMostTerm);
+        work.zoomDenominator = Whole((*zoom)[1], "view.zoom", 1, kMostTerm);
+    }
 
     if (const auto picture = manifest.find("picture"); picture != manifest.end()) {
         Work::Picture read;

@@ -50,7 +50,10 @@ struct Work {
     std::vector<Series> series{Series{{}, {{}}}};
     int currentSeries = 0;
     Fit fit;
-    // Where the view is scrolled to.
+    // How large the view shows the picture, as the fraction zoomNumerator / zoomDenominator, and
+    // where it is scrolled to.
+    std::int64_t zoomNumerator = 1;
+    std::int64_t zoomDenominator = 1;
     std::int32_t scrollX = 0;
     std::int32_t scrollY = 0;
 };

@@ -73,6 +73,7 @@ protected:
         form().PolinomDegree->setCurrentIndex(1);
         form().CoeffOrder->setChecked(false);
         QTest::mouseClick(form().CreateFunctionButton, Qt::LeftButton);
+        Key(form().LoadButton, Qt::Key_Plus, Qt::ControlModifier);
         form().ScrollBox1->SetPosition({250, 120});
         QCoreApplication::processEvents();
     }

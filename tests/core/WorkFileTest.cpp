@@ -32,6 +32,8 @@ Work Example() {
     work.fit.coefficients = {0.1, -2.5, 1e-300};
     work.fit.x = {1.5f, 0.1f};
     work.fit.y = {-3.25f, 7.0f};
+    work.zoomNumerator = 3;
+    work.zoomDenominator = 2;
     work.scrollX = 120;
     work.scrollY = 3400;
     return work;
@@ -63,6 +65,8 @@ void ExpectSame(const Work& read, const Work& written) {
     EXPECT_EQ(read.fit.coefficients, written.fit.coefficients);
     EXPECT_EQ(read.fit.x, written.fit.x);
     EXPECT_EQ(read.fit.y, written.fit.y);
+    EXPECT_EQ(read.zoomNumerator, written.zoomNumerator);
+    EXPECT_EQ(read.zoomDenominator, written.zoomDenominator);
     EXPECT_EQ(read.scrollX, written.scrollX);
     EXPECT_EQ(read.scrollY, written.scrollY);
 }
@@ -174,6 +178,8 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
          "hibás munkafájl-leírás: a(z) „series.cells” mező hiányzik vagy hibás"},
         {"a row without its y cell", WithManifest(ExampleManifestWith("\"1\\t2,5\\n", "\"1\\n")),
          "hibás munkafájl-leírás: a(z) „series.cells” mező hiányzik vagy hibás"},
+        {"a zoom of no size", WithManifest(ExampleManifestWith("\"zoom\":[3,2]", "\"zoom\":[0,2]")),
+         "hibás munkafájl-leírás: a(z) „view.zoom” mező hiányzik vagy hibás"},
         {"a colour that is no colour",
          WithManifest(ExampleManifestWith("\"#00ff7f\"", "\"#00ff7\"")),
          "hibás munkafájl-leírás: a(z) „fit.colour” mező hiányzik vagy hibás"},
