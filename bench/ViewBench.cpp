@@ -5,7 +5,8 @@
 // view over a 6000 x 4000 picture, the repaint a user waits for; the whole 24 MP paint box rendered
 // into an image, for comparison only; the view under a fitted curve that reaches far beyond it;
 // the view with 10 000 table points marked (and a fit over them, or in each of 8 series), a cell
-// edit and a calibration change under a marked table, a switch between two series of 30 000 rows;
+// edit and a calibration change under a marked table, a switch between two series of 30 000 rows,
+// the hit test of a mark among 30 000;
 // the view zoomed, repainted and stepped by Ctrl+wheel; the time from the start of the program
 // built beside this benchmark until the first frame of its main window is on the server, beside a
 // bare Qt window's.
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -336,6 +338,30 @@ void BM_SeriesSwitchWith30000Rows(benchmark::State& state) {
     driver::EmptyTable(window);
 }
 
+// The hit test of a Shift+click on the picture: the mark of 30 000 nearest to the pointer, within
+// the radius, taken through the window's own marks (Arg 1: on a mark; Arg 0: beside every mark).
+void BM_MarkHitTestWith30000Marks(benchmark::State& state) {
+    TDiagramForm window;
+    window.show();
+    MarkTheChart(window, 30000, false);
+    window.Form().PaintBox1->repaint();
+    zelmora::PointMarks& marks = window.Series().Current().Marks();
+    std::vector<zelmora::ViewPixel> targets;
+    for (int row = 1; row <= 30000; row += 97) {
+        if (const std::optional<zelmora::ViewPixel> pixel = marks.Pixel(row)) {
+            targets.push_back(state.range(0) == 1
+                                  ? *pixel
+                                  : zelmora::ViewPixel{pixel->column + 13, pixel->row + 17});
+        }
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            marks.RowNear(targets[i++ % targets.size()], TDiagramForm::kMarkHitRadius));
+    }
+    driver::EmptyTable(window);
+}
+
 // A scale value typed anew under a 30 000-row table: every mark placed again, and the repaint.
 // With Arg 1 both axes are logarithmic (x 1..100, y 1..100), where each placement takes logarithms.
 void BM_CalibrationChangeWith30000Marks(benchmark::State& state) {
@@ -451,6 +477,7 @@ BENCHMARK(BM_WholeViewRepaintWithMarks_6000x4000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditWithMarks)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeriesSwitchWith30000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkHitTestWith30000Marks)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalibrationChangeWith30000Marks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 

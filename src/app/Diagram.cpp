@@ -70,13 +70,22 @@ void TDiagramForm::WireEvents() {
     ui->MagniGlass->SetOnPaint([this](TCanvas& canvas) { MagniGlassPaint(canvas); });
     ui->xAxis->SetOnPaint([this](TCanvas& canvas) { xAxisPaint(canvas); });
     ui->yAxis->SetOnPaint([this](TCanvas& canvas) { yAxisPaint(canvas); });
-    ui->PaintBox1->SetOnMouseMove(
-        [this](Qt::KeyboardModifiers, int X, int Y) { ViewMouseMove(X, Y); });
+    ui->PaintBox1->SetOnMouseMove([this](Qt::KeyboardModifiers, int X, int Y) {
+        ViewMouseMove(X, Y);
+        MarkDragTo(View().ToPicture({X, Y}));
+    });
     ui->PaintBox1->SetOnMouseDown(
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
             const zelmora::ViewPixel at = View().ToPicture({X, Y});
-            TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, at.column, at.row); });
+            TApplication::Guarded(this, [&] {
+                if (!MarkPress(button, shift, at)) {
+                    Image1MouseDown(button, shift, at.column, at.row);
+                }
+            });
         });
+    ui->PaintBox1->SetOnMouseUp([this](Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+        TApplication::Guarded(this, [&] { MarkRelease(View().ToPicture({X, Y})); });
+    });
 }
 
 void TDiagramForm::Image2DblClick() {

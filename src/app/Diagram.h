@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,17 @@ public:
     // be read leaves the work as it was and tells why.
     void OpenWorkFile(const QString& fileName);
     TFileDialog& WorkDialog() { return WorkDialog1; }
+
+    // DiagramPointEdit.cpp: points fixed where they are seen. Shift with a press on a mark of the
+    // current series (within kMarkHitRadius picture pixels) takes it: let go where it was pressed,
+    // it selects the mark's row (further marks join it); dragged, the mark follows the pointer and
+    // its row gets the values of the pixel it is let go at. True when the press took a mark.
+    static constexpr int kMarkHitRadius = 4;
+    bool MarkPress(Qt::MouseButton button, Qt::KeyboardModifiers shift, zelmora::ViewPixel at);
+    void MarkDragTo(zelmora::ViewPixel at);
+    void MarkRelease(zelmora::ViewPixel at);
+    // Ctrl+Delete: the selected rows of the current series are removed, the rows below moving up.
+    void RemoveSelectedRows();
 
     // DiagramSeries.cpp: making, switching, renaming and removing series.
     void NewSeries();
@@ -215,6 +227,8 @@ private:
     void PointTableRowsChanged(PointTable& table, int firstRow, int lastRow);
     // Places the marks by the calibration as it is now.
     void PlaceMarks();
+    // Asks for a repaint of the largest mark's box at the picture pixel.
+    void RepaintMarkAt(zelmora::ViewPixel pixel);
     void ScrollToMark(int row);
     void DrawMarkerLines(TCanvas& canvas);
     void DrawPointMarks(TCanvas& canvas);
@@ -239,6 +253,14 @@ private:
     QString workFileName;
     PictureOrigin pictureOrigin;
     std::unique_ptr<TColorDialog> ColorDialog1;
+    // A mark being dragged: its row, and whether it has left the pixel it was pressed at.
+    struct MarkDrag {
+        int row;
+        bool moved;
+    };
+    std::optional<MarkDrag> markDrag;
+    // The rows Shift+clicks on their marks selected, while the selection is theirs.
+    std::set<int> markPicked;
     std::unique_ptr<SeriesList> series;
     QTabBar* seriesTabs = nullptr;
     // Grids of removed series, hidden, for the next new ones.

@@ -68,6 +68,7 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TDiagramForm::SaveAllSeriesClick);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C, &TDiagramForm::CopyAllSeriesClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TDiagramForm::SaveWorkClick);
+    shortcut(Qt::CTRL | Qt::Key_Delete, &TDiagramForm::RemoveSelectedRows);
     shortcut(QKeyCombination(Qt::Key_F12), &TDiagramForm::SaveWorkAsClick);
     // Ctrl+= is Ctrl+plus without Shift on keyboards whose plus is shifted.
     for (const Qt::Key in : {Qt::Key_Plus, Qt::Key_Equal}) {
@@ -164,6 +165,10 @@ bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool a
         return true;
     case Qt::Key_Down:
         MovePointer(mouseX, mouseY + step);
+        return true;
+    case Qt::Key_Delete:
+        // Ctrl+Delete is the window's shortcut; Delete clears the selected cells, as in the table.
+        DataGridDeleteKey();
         return true;
     case Qt::Key_Space:
         // A held key would click again with every repeat.

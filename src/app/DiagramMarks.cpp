@@ -111,6 +111,10 @@ void TDiagramForm::WireMarksOf(PointTable& table) {
     });
 }
 
+void TDiagramForm::RepaintMarkAt(zelmora::ViewPixel pixel) {
+    ui->PaintBox1->InvalidateRect(MarkBox(View().ToView(pixel), ui->PaintBox1->rect()));
+}
+
 void TDiagramForm::PlaceMarks() {
     const std::optional<zelmora::Calibration> usable = UsableCalibration();
     const zelmora::AxisKinds kinds = Kinds();

@@ -110,6 +110,48 @@ void PointTable::AddPoints(const std::vector<TablePoint>& points) {
     });
 }
 
+void PointTable::SetPoint(int row, TablePoint point) {
+    const char separator = platform::DecimalSeparator();
+    Record([&](TableStep& step) {
+        step.SetCells(0, row, QString::fromLatin1(zelmora::FormatValue(point.x, separator)));
+        step.SetCells(1, row, QString::fromLatin1(zelmora::FormatValue(point.y, separator)));
+    });
+}
+
+void PointTable::RemoveSelectedRows() {
+    const QList<TStringGrid::RowSpan> spans = grid_.SelectedRows();
+    if (spans.isEmpty()) {
+        return;
+    }
+    std::vector<bool> gone(static_cast<std::size_t>(grid_.RowCount()), false);
+    for (const TStringGrid::RowSpan& span : spans) {
+        for (int row = span.first; row <= span.last; ++row) {
+            gone[static_cast<std::size_t>(row)] = true;
+        }
+    }
+    grid_.clearSelection();
+    Record([&](TableStep& step) {
+        // Each kept row moves up to the first row not yet refilled.
+        int to = static_cast<int>(std::find(gone.begin(), gone.end(), true) - gone.begin());
+        for (int from = to; from < grid_.RowCount(); ++from) {
+            if (gone[static_cast<std::size_t>(from)]) {
+                continue;
+            }
+            if (to != from) {
+                step.SetCells(0, to, grid_.Cells(0, from));
+                step.SetCells(1, to, grid_.Cells(1, from));
+            }
+            ++to;
+        }
+        if (to == 1) {
+            step.SetCells(0, 1, QString());
+            step.SetCells(1, 1, QString());
+            to = 2;
+        }
+        step.SetRowCount(to);
+    });
+}
+
 void PointTable::Erase() {
     Record([](TableStep& step) {
         step.SetRowCount(2);

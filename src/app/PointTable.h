@@ -52,6 +52,11 @@ public:
     void AddPoint(TablePoint point);
     // The same for each point in turn, all of them one undo step.
     void AddPoints(const std::vector<TablePoint>& points);
+    // Writes the point's texts into data row `row`, as AddPoint writes them: one undo step.
+    void SetPoint(int row, TablePoint point);
+    // Removes the data rows holding a selected cell, the rows below moving up; at least one data
+    // row stays, empty when every row went: one undo step.
+    void RemoveSelectedRows();
     // Back to the header and one empty data row: one undo step.
     void Erase();
     // Empties the selected cells: one undo step.

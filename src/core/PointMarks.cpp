@@ -86,6 +86,9 @@ void PointMarks::SetCalibration(const std::optional<Calibration>& calibration, A
 }
 
 void PointMarks::Place(int row) {
+    if (row < 1 || static_cast<std::size_t>(row) >= rows_.size()) {
+        return;
+    }
     Row& entry = rows_[static_cast<std::size_t>(row)];
     if (entry.pixel) {
         Unfile(row);
@@ -107,6 +110,48 @@ std::optional<ViewPixel> PointMarks::Pixel(int row) const {
         return std::nullopt;
     }
     return rows_[static_cast<std::size_t>(row)].pixel;
+}
+
+std::optional<int> PointMarks::RowNear(ViewPixel at, int radius) const {
+    std::optional<int> nearest;
+    std::int64_t nearestSquare = 0;
+    const std::int64_t left = (std::int64_t{at.column} - radius) >> kSquareShift;
+    const std::int64_t right = (std::int64_t{at.column} + radius) >> kSquareShift;
+    const std::int64_t top = (std::int64_t{at.row} - radius) >> kSquareShift;
+    const std::int64_t bottom = (std::int64_t{at.row} + radius) >> kSquareShift;
+    for (std::int64_t c = left; c <= right; ++c) {
+        for (std::int64_t r = top; r <= bottom; ++r) {
+            const auto square = squares_.find(SquareOf(c, r));
+            if (square == squares_.end()) {
+                continue;
+            }
+            for (const int row : square->second) {
+                const ViewPixel& pixel = *rows_[static_cast<std::size_t>(row)].pixel;
+                const std::int64_t dx = std::int64_t{pixel.column} - at.column;
+                const std::int64_t dy = std::int64_t{pixel.row} - at.row;
+                const std::int64_t distance = dx * dx + dy * dy;
+                if (distance <= std::int64_t{radius} * radius &&
+                    (!nearest || distance < nearestSquare ||
+                     (distance == nearestSquare && row < *nearest))) {
+                    nearest = row;
+                    nearestSquare = distance;
+                }
+            }
+        }
+    }
+    return nearest;
+}
+
+void PointMarks::MoveMark(int row, ViewPixel pixel) {
+    if (row < 1 || static_cast<std::size_t>(row) >= rows_.size()) {
+        return;
+    }
+    Row& entry = rows_[static_cast<std::size_t>(row)];
+    if (entry.pixel) {
+        Unfile(row);
+    }
+    entry.pixel = pixel;
+    File(row);
 }
 
 std::vector<ViewPixel> PointMarks::PixelsIn(const PixelBox& box, int reach, int firstRow,

@@ -31,6 +31,13 @@ public:
 
     // The pixel of the row's mark; nullopt when the row has none.
     std::optional<ViewPixel> Pixel(int row) const;
+    // The row whose mark lies nearest to `at`, no farther than `radius` pixels from it (the lower
+    // row of two as near); nullopt when there is none.
+    std::optional<int> RowNear(ViewPixel at, int radius) const;
+    // While a mark is dragged: the row's mark shows at `pixel`, until Place puts it back where its
+    // texts place it.
+    void MoveMark(int row, ViewPixel pixel);
+    void Place(int row);
     // The pixels of the marks of rows firstRow..lastRow that reach into `box` when a mark reaches
     // `reach` pixels from its pixel in each direction, in row order.
     std::vector<ViewPixel> PixelsIn(const PixelBox& box, int reach, int firstRow = 1,
@@ -48,8 +55,6 @@ private:
 
     static std::uint64_t SquareOf(std::int64_t squareColumn, std::int64_t squareRow);
     static std::uint64_t SquareOf(ViewPixel pixel);
-    // Places the row by the calibration and files it under its square.
-    void Place(int row);
     void File(int row);
     void Unfile(int row);
 

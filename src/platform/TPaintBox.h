@@ -28,6 +28,8 @@ public:
     void SetOnPaint(PaintHandler handler) { onPaint_ = std::move(handler); }
     void SetOnMouseDown(MouseDownHandler handler) { onMouseDown_ = std::move(handler); }
     void SetOnMouseMove(MouseMoveHandler handler) { onMouseMove_ = std::move(handler); }
+    // A button let go over the box, or after a press in it wherever the pointer is then.
+    void SetOnMouseUp(MouseDownHandler handler) { onMouseUp_ = std::move(handler); }
     void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
 
     void Invalidate() { update(); }
@@ -38,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -45,5 +48,6 @@ private:
     PaintHandler onPaint_;
     MouseDownHandler onMouseDown_;
     MouseMoveHandler onMouseMove_;
+    MouseDownHandler onMouseUp_;
     KeyDownHandler onKeyDown_;
 };

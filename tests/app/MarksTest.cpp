@@ -1,8 +1,9 @@
 // The table's points marked on the picture and the markers drawn across it, through the real
 // window: what the screen shows after each change, without a repaint asked for by the test.
 
-#include "app/TraceChart.h"
 #include "SeriesList.h"
+#include "app/MarkLooks.h"
+#include "app/TraceChart.h"
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
 #include "support/WindowFixture.h"
@@ -26,53 +27,6 @@
 #include <optional>
 
 namespace {
-
-// A mark: a cross whose one-pixel arms reach `arm` pixels from its centre in its colour, on a
-// white outline one pixel wide and a black one around it. A row selected in the table has the larger one.
-struct MarkLook {
-    int arm;
-    QColor colour;
-};
-const MarkLook Mark{3, QColor(220, 0, 220)};
-const MarkLook SelectedMark{5, QColor(255, 120, 0)};
-// The picture under the marks: dark, so that the light outline shows against it.
-const QColor Dark(40, 40, 40);
-
-// The view shows exactly the mark's pixels around `at`: the arms in its colour, the outline next
-// to them white, the one around that black.
-bool ShowsMark(const QImage& view, QPoint at, const MarkLook& look) {
-    auto expected = [&look](QPoint d) {
-        const int along = std::max(std::abs(d.x()), std::abs(d.y()));
-        const int across = std::min(std::abs(d.x()), std::abs(d.y()));
-        if (across == 0 && along <= look.arm) {
-            return look.colour;
-        }
-        return across <= 1 && along <= look.arm + 1 ? QColor(Qt::white) : QColor(Qt::black);
-    };
-    for (int along = -look.arm - 2; along <= look.arm + 2; ++along) {
-        for (int across = -2; across <= 2; ++across) {
-            for (const QPoint d : {QPoint(along, across), QPoint(across, along)}) {
-                if (view.pixelColor(at + d) != expected(d)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-// Only the background around `at`, as far as the largest mark reaches.
-bool Bare(const QImage& view, QPoint at, const QColor& background = Dark) {
-    const int reach = SelectedMark.arm + 2;
-    for (int dy = -reach; dy <= reach; ++dy) {
-        for (int dx = -reach; dx <= reach; ++dx) {
-            if (view.pixelColor(at + QPoint(dx, dy)) != background) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 class MarksTest : public WindowTest {
 protected:

@@ -234,5 +234,51 @@ TEST(PointMarks, PixelsInFindsThroughTheSquaresWhatALookAtEveryRowFinds) {
     expectSameAsEveryRow(kRows / 2);
 }
 
+// The mark a click hits: the nearest within the radius (the lower row of two as near), found
+// where a dragged mark shows while it is dragged and where its texts place it after.
+TEST(PointMarks, RowNearFindsTheNearestMarkWithinTheRadius) {
+    PointMarks marks;
+    marks.SetCalibration(TenByTen(), {});
+    const std::vector<std::pair<std::string, std::string>> points = {
+        {"5", "5"},   // (150, 150)
+        {"5,3", "5"}, // (153, 150)
+        {"0", "0"},   // (100, 200)
+        {"5,6", "5"}, // (156, 150)
+        {"5", "4,4"}, // (150, 156)
+    };
+    marks.SetRowCount(static_cast<int>(points.size()) + 1);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        marks.SetRow(static_cast<int>(i) + 1, points[i].first, points[i].second);
+    }
+    const struct {
+        ViewPixel at;
+        std::optional<int> row;
+    } cases[] = {
+        {{150, 150}, 1},
+        {{151, 150}, 1},
+        {{152, 151}, 2},
+        {{154, 153}, 2},
+        {{158, 153}, 4},
+        {{146, 150}, 1},
+        {{145, 150}, std::nullopt},
+        {{103, 203}, std::nullopt},
+        {{102, 203}, 3},
+        {{500, 500}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(marks.RowNear(c.at, 4), c.row) << c.at.column << "," << c.at.row;
+    }
+    // Halfway between rows 1 and 5 the lower row wins.
+    EXPECT_EQ(marks.RowNear({150, 153}, 4), 1);
+    EXPECT_EQ(marks.RowNear({150, 154}, 4), 5);
+    marks.MoveMark(1, {300, 300});
+    EXPECT_EQ(marks.RowNear({150, 150}, 4), 2);
+    EXPECT_EQ(marks.RowNear({301, 299}, 4), 1);
+    EXPECT_EQ(marks.Pixel(1), (ViewPixel{300, 300}));
+    marks.Place(1);
+    EXPECT_EQ(marks.RowNear({150, 150}, 4), 1);
+    EXPECT_EQ(marks.RowNear({301, 299}, 4), std::nullopt);
+}
+
 } // namespace
 } // namespace zelmora

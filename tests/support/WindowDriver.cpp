@@ -17,8 +17,13 @@ namespace {
 // Sent directly: QTest's mouse helpers take the point (0, 0) for "the widget's centre".
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, modifiers);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && button != Qt::NoButton)
+            ? Qt::MouseButtons(button)
+            : Qt::NoButton;
+    // A move tells the buttons held, and no button of its own.
+    const Qt::MouseButton which = type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), which, held, modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -33,6 +38,13 @@ void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button,
 
 void MoveOnView(TDiagramForm& window, int x, int y) {
     SendMouse(window.Form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+}
+
+void DragOnView(TDiagramForm& window, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+    QWidget* view = window.Form().PaintBox1;
+    SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    SendMouse(view, QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+    SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, modifiers);
 }
 
 void SetMarker(TDiagramForm& window, const char* choice, int x, int y,

@@ -15,6 +15,9 @@ void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button = Qt::
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A pointer move over the picture view to (x, y).
 void MoveOnView(TDiagramForm& window, int x, int y);
+// A press at `from`, the pointer moved to `to` with the button held, and the release there.
+void DragOnView(TDiagramForm& window, QPoint from, QPoint to,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A scale click at (x, y) with the scale point dialog answered; choice is the name of its radio
 // button ("xMin", "xMax", "yMin", "yMax").
 void SetMarker(TDiagramForm& window, const char* choice, int x, int y,
