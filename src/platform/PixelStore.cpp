@@ -142,6 +142,10 @@ QImage ImageRgb(const QImage& image, const QRect& region) {
 
 PixelStore::PixelStore(QImage image) : pixels_(Compact(std::move(image))) {}
 
+QImage PixelStore::KeptForm(QImage image) {
+    return Compact(std::move(image));
+}
+
 PixelStore::PixelStore(YCbCrPlanes planes) : pixels_(std::move(planes)) {}
 
 QString PixelStore::NoMemoryReason() {

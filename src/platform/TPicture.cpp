@@ -4,6 +4,7 @@
 #include "platform/BmpDecoder.h"
 #include "platform/BusyCursor.h"
 #include "platform/JpegDecoder.h"
+#include "platform/PngDecoder.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -12,9 +13,11 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -25,18 +28,26 @@ namespace {
 constexpr qint64 kMaxSide = 32767;
 constexpr qint64 kMaxPixels = qint64(1) << 28;
 // Qt's readers allocate through a limit of their own (128 MiB by default, too little for a
-// 10000 x 8000 PNG decoded at 4 bytes per pixel). The widest format they decode into takes 8 bytes
-// per pixel (16-bit PNG), so this lets every picture within the size rule through.
+// 10000 x 8000 GIF decoded at 4 bytes per pixel). The widest format they decode into takes 8 bytes
+// per pixel (16-bit PPM), so this lets every picture within the size rule through.
 constexpr int kReaderAllocationLimitMiB = int(kMaxPixels * 8 / (1024 * 1024));
+// The formats our own decoders read code a pixel in at most 8 bytes (an uncompressed 16-bit RGBA
+// PNG; a JPEG of noise at the highest quality takes 6.3 bytes a pixel as CMYK), and beside the
+// pixels a file holds headers, palettes, colour profiles and text, for which 64 MiB is plenty. A
+// larger file holds no picture within the size rule, and is refused before it is read.
+constexpr qint64 kMostFileBytes = kMaxPixels * 8 + (qint64(64) << 20);
+
+// The formats our own decoders read, from a file or from the clipboard alike; Qt's readers read
+// the others.
+const char* const kOwnFormats[] = {"bmp", "jpeg", "jpg", "png"};
 
 bool IsJpeg(const QByteArray& format) {
     return format == "jpg" || format == "jpeg";
 }
 
-// The formats our own decoders read, from a file or from the clipboard alike; Qt's readers read
-// the others.
 bool HasOwnDecoder(const QByteArray& format) {
-    return IsJpeg(format) || format == "bmp";
+    return std::find(std::begin(kOwnFormats), std::end(kOwnFormats), format) !=
+           std::end(kOwnFormats);
 }
 
 // `picture` names what is refused: "A(z) „file” kép" or the pasted picture.
@@ -80,6 +91,18 @@ void RefuseIfTooLarge(const QString& picture, qint64 width, qint64 height) {
     }
 }
 
+// For the formats our decoders read, before a byte is read.
+void RefuseIfLargerThanAnyPicture(const QString& picture, const QByteArray& format, qint64 bytes) {
+    if (bytes > kMostFileBytes) {
+        RefusePicture(picture,
+                      QStringLiteral("a fájl túl nagy (%1 bájt); egy betölthető méretű "
+                                     "%2 kép fájlja legfeljebb %3 bájt")
+                          .arg(bytes)
+                          .arg(QString::fromLatin1(IsJpeg(format) ? "JPEG" : format.toUpper()))
+                          .arg(kMostFileBytes));
+    }
+}
+
 PixelStore Stored(QImage image, const QString& picture) {
     PixelStore pixels(std::move(image));
     if (pixels.Empty()) {
@@ -120,6 +143,9 @@ template <typename Decoder> PixelStore Decoded(std::FILE* file, const QString& p
 PixelStore DecodedStream(const QByteArray& format, std::FILE* file, const QString& picture) {
     if (IsJpeg(format)) {
         return Decoded<JpegDecoder>(file, picture);
+    }
+    if (format == "png") {
+        return Decoded<PngDecoder>(file, picture);
     }
     return Decoded<BmpDecoder>(file, picture);
 }
@@ -173,6 +199,7 @@ PixelStore PastedStream(QByteArray& bytes, const QByteArray& format) {
     if (bytes.isEmpty()) {
         RefusePicture(PastedPicture(), QStringLiteral("a kép üres"));
     }
+    RefuseIfLargerThanAnyPicture(PastedPicture(), format, bytes.size());
     const std::unique_ptr<std::FILE, FileCloser> file(
         fmemopen(bytes.data(), static_cast<std::size_t>(bytes.size()), "rb"));
     if (file == nullptr) {
@@ -186,6 +213,9 @@ PixelStore PastedStream(QByteArray& bytes, const QByteArray& format) {
 QByteArray PastedFormat(const QString& type) {
     if (type == QLatin1String("image/jpeg")) {
         return "jpeg";
+    }
+    if (type == QLatin1String("image/png")) {
+        return "png";
     }
     if (type == QLatin1String("image/bmp")) {
         return "bmp";
@@ -245,6 +275,9 @@ void TPicture::LoadFromFile(const QString& fileName) {
     if (info.size() == 0) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
+    if (HasOwnDecoder(format)) {
+        RefuseIfLargerThanAnyPicture(FilePicture(fileName), format, info.size());
+    }
     pixels_ = HasOwnDecoder(format) ? DecodedFile(fileName, format) : LoadWithQt(fileName, suffix);
 }
 
@@ -260,7 +293,10 @@ bool TPicture::LoadFromClipboard() {
 }
 
 QStringList TPicture::LoadablePatterns() {
-    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
+    QStringList patterns;
+    for (const char* format : kOwnFormats) {
+        patterns << QStringLiteral("*.") + QLatin1String(format);
+    }
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
     }
