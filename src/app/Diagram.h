@@ -67,7 +67,8 @@ public:
     void Image1MouseMove(int X, int Y);
     // A picture file named outside the open dialog (dropped on the window, given on the command
     // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
-    void OpenPictureFile(const QString& fileName);
+    // systemName: the name's bytes where they are no text (see TPicture::LoadFromFile).
+    void OpenPictureFile(const QString& fileName, const QByteArray& systemName = {});
 
     // DiagramTable.cpp: erasing the point table.
     void EraseButtonClick();
@@ -111,7 +112,7 @@ private:
     // follow.
     void WireScrollBars();
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
-    void LoadPictureFile(const QString& fileName);
+    void LoadPictureFile(const QString& fileName, const QByteArray& systemName = {});
     void SizeViewToPicture();
     // Moves the pointer over the view as a pointer move there would.
     void MovePointer(int X, int Y);

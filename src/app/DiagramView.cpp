@@ -52,17 +52,17 @@ void TDiagramForm::LoadButtonClick() {
     LoadPictureFile(OpenDialog1.FileName());
 }
 
-void TDiagramForm::OpenPictureFile(const QString& fileName) {
+void TDiagramForm::OpenPictureFile(const QString& fileName, const QByteArray& systemName) {
     OpenDialog1.SetFileName(fileName);
-    LoadPictureFile(OpenDialog1.FileName());
+    LoadPictureFile(OpenDialog1.FileName(), systemName);
 }
 
-void TDiagramForm::LoadPictureFile(const QString& fileName) {
+void TDiagramForm::LoadPictureFile(const QString& fileName, const QByteArray& systemName) {
     picture = std::make_unique<TPicture>();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
     SizeViewToPicture();
     try {
-        picture->LoadFromFile(fileName);
+        picture->LoadFromFile(fileName, systemName);
     } catch (...) {
         // The old picture is gone: the view must not go on showing it.
         ui->PaintBox1->Invalidate();

@@ -17,9 +17,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,13 +117,39 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::FILE* OpenForReading(const QString& fileName) {
-    std::FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+// `path` is the file's name as the system has it, `fileName` as the messages name it.
+std::FILE* OpenForReading(const QByteArray& path, const QString& fileName) {
+    std::FILE* file = std::fopen(path.constData(), "rb");
     if (file == nullptr) {
         Refuse(fileName, QStringLiteral("a fájl nem nyitható meg (%1)")
                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     return file;
+}
+
+// Whether the folder holds a file whose name reads as this one's last part but whose bytes are
+// another: a name that is no UTF-8 text (an old archive's ISO-8859-2 name), which reaches the
+// program as text with its foreign bytes replaced, so that the replaced name finds no file.
+bool HoldsFileWithForeignBytes(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.fileName().contains(QChar::ReplacementCharacter)) {
+        return false;
+    }
+    DIR* folder = ::opendir(QFile::encodeName(info.path()).constData());
+    if (folder == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (QFile::decodeName(name) == info.fileName() &&
+            QFile::encodeName(info.fileName()) != name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
 }
 
 // Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
@@ -148,11 +176,6 @@ PixelStore DecodedStream(const QByteArray& format, std::FILE* file, const QStrin
         return Decoded<PngDecoder>(file, picture);
     }
     return Decoded<BmpDecoder>(file, picture);
-}
-
-PixelStore DecodedFile(const QString& fileName, const QByteArray& format) {
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    return DecodedStream(format, file.get(), FilePicture(fileName));
 }
 
 QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
@@ -186,9 +209,13 @@ PixelStore ReadWithQt(QImageReader& reader, const QString& picture, const QStrin
     return Stored(std::move(image), picture);
 }
 
-PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
+PixelStore ReadFileWithQt(std::FILE* file, const QString& fileName, const QString& suffix) {
+    QFile device;
+    if (!device.open(file, QIODevice::ReadOnly)) {
+        Refuse(fileName, QStringLiteral("a fájl nem nyitható meg (%1)").arg(device.errorString()));
+    }
     // The extension alone decides the format, as for JPEG: content in another format is an error.
-    QImageReader reader(fileName, suffix.toLatin1());
+    QImageReader reader(&device, suffix.toLatin1());
     reader.setAutoDetectImageFormat(false);
     return ReadWithQt(reader, FilePicture(fileName), suffix);
 }
@@ -251,12 +278,12 @@ std::optional<PixelStore> PastedPixels(const QMimeData& data) {
 
 } // namespace
 
-void TPicture::LoadFromFile(const QString& fileName) {
+void TPicture::LoadFromFile(const QString& fileName, const QByteArray& systemName) {
     pixels_ = PixelStore(); // the old picture goes first: no moment with two
     // A large picture takes a moment; the cursor says so until it is there or refused.
     const BusyCursor busy;
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix().toLower();
+    const QByteArray path = systemName.isEmpty() ? QFile::encodeName(fileName) : systemName;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix.isEmpty()) {
         Refuse(fileName, QStringLiteral("a fájlnévnek nincs kiterjesztése, ebből derülne ki a "
                                         "képformátum"));
@@ -266,19 +293,29 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("ismeretlen kiterjesztés („.%1”); betölthető: %2")
                              .arg(suffix, LoadablePatterns().join(QStringLiteral(", "))));
     }
-    if (!info.exists()) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        if (systemName.isEmpty() && HoldsFileWithForeignBytes(fileName)) {
+            Refuse(fileName, QStringLiteral("a fájl neve nem UTF-8 kódolású szöveg (a „%1” jelek "
+                                            "helyén más kódolású betűk állnak), így ezen a "
+                                            "néven nem érhető el; parancssorban megadva "
+                                            "betölthető")
+                                 .arg(QChar(QChar::ReplacementCharacter)));
+        }
         Refuse(fileName, QStringLiteral("a fájl nem található"));
     }
-    if (!info.isFile()) {
+    if (!S_ISREG(info.st_mode)) {
         Refuse(fileName, QStringLiteral("ez nem fájl"));
     }
-    if (info.size() == 0) {
+    if (info.st_size == 0) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
     if (HasOwnDecoder(format)) {
-        RefuseIfLargerThanAnyPicture(FilePicture(fileName), format, info.size());
+        RefuseIfLargerThanAnyPicture(FilePicture(fileName), format, info.st_size);
     }
-    pixels_ = HasOwnDecoder(format) ? DecodedFile(fileName, format) : LoadWithQt(fileName, suffix);
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path, fileName));
+    pixels_ = HasOwnDecoder(format) ? DecodedStream(format, file.get(), FilePicture(fileName))
+                                    : ReadFileWithQt(file.get(), fileName, suffix);
 }
 
 bool TPicture::LoadFromClipboard() {

@@ -2,6 +2,7 @@
 
 #include "platform/PixelStore.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -12,8 +13,10 @@
 class TPicture {
 public:
     // Throws zelmora::Exception whose message names the file and the reason; after a failure the
-    // picture is empty.
-    void LoadFromFile(const QString& fileName);
+    // picture is empty. systemName, where given, is the name's bytes as the system has them, for a
+    // name that is no text in the system's encoding (an old archive's ISO-8859-2 name given on the
+    // command line); fileName then only names the file in the messages.
+    void LoadFromFile(const QString& fileName, const QByteArray& systemName = {});
     // Takes the picture on the clipboard; false, and nothing changed, when it holds none. A
     // picture beyond the size limits (told from its header before it is decoded, where its format
     // allows) or one that cannot be decoded throws zelmora::Exception and changes nothing either.

@@ -77,3 +77,9 @@ protected:
 QImage MakeChart();
 // Saves the chart in the folder under the name, in the format the name's extension says; its path.
 QString SaveChart(const QTemporaryDir& folder, const QString& name);
+// Saves the chart as a BMP under a name that is ISO-8859-2 text, as an old archive holds it
+// ("tábla-ő.bmp", no UTF-8); the path's bytes.
+QByteArray SaveChartUnderLatin2Name(const QTemporaryDir& folder);
+// The same path as the program's text of it shows it: a replacement character for each byte that
+// is no UTF-8.
+QString Latin2NameAsText(const QTemporaryDir& folder);
