@@ -1,8 +1,8 @@
 // Pasting a picture on any bytes: the first byte chooses the clipboard type another program would
-// offer (PNG, JPEG, BMP or GIF), the rest is what it offers, pasted through
-// TPicture::LoadFromClipboard. A paste either gives a picture within the size limits or fails with
-// a message and changes nothing; and it gives what a file of the same bytes gives when loaded: the
-// same pixels in the same form, or the same reason for its refusal.
+// offer (PNG, JPEG or BMP, the formats our own decoders read), the rest is what it offers, pasted
+// through TPicture::LoadFromClipboard. A paste either gives a picture within the size limits or
+// fails with a message and changes nothing; and it gives what a file of the same bytes gives when
+// loaded: the same pixels in the same form, or the same reason for its refusal.
 #include "FuzzCheck.h"
 #include "core/Exception.h"
 #include "platform/TPicture.h"
@@ -26,8 +26,7 @@ struct PastedType {
 };
 
 // In a fixed order, so that a seed's first byte keeps its meaning.
-constexpr PastedType kTypes[] = {
-    {"image/png", "png"}, {"image/jpeg", "jpg"}, {"image/bmp", "bmp"}, {"image/gif", "gif"}};
+constexpr PastedType kTypes[] = {{"image/png", "png"}, {"image/jpeg", "jpg"}, {"image/bmp", "bmp"}};
 
 const QTemporaryDir& Folder() {
     static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zelmora-fuzz-XXXXXX"));
