@@ -382,9 +382,20 @@ TEST(TPicture, PngFilesOfEveryKindShowAsTheyDidDecodedWhole) {
     QGuiApplication::clipboard()->clear();
 }
 
+// AddressSanitizer keeps freed memory aside for a while and reserves address space of its own, so
+// that neither the peak nor an address-space limit tells what the program takes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A 16-bit RGBA PNG is held as RGB888, 3 bytes a pixel, and its decode never holds it at 8 bytes a
 // pixel beside that: the peak stays within a few MiB of the picture held.
 TEST(TPicture, ASixteenBitPngTakesLittleMoreThanThePictureHeld) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "the peak under AddressSanitizer holds every band freed";
+    }
     PngKind kind;
     kind.colourType = 6;
     kind.depth = 16;
@@ -412,9 +423,9 @@ TEST(TPicture, ASixteenBitPngTakesLittleMoreThanThePictureHeld) {
 
 // A picture whose store finds no memory says so, whatever the format.
 TEST(TPicture, APictureWithoutMemoryForItSaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
-#else
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+    }
     PngKind kind;
     kind.colourType = 2;
     kind.width = 8192;
@@ -441,7 +452,6 @@ TEST(TPicture, APictureWithoutMemoryForItSaysSo) {
     EXPECT_EQ(message, "A(z) „" + path.toStdString() +
                            "” kép nem tölthető be: nincs elég memória a kép tárolásához.");
     EXPECT_TRUE(picture.Empty());
-#endif
 }
 
 // A file of one of the formats we decode that is larger than any picture within the size limits
