@@ -152,8 +152,8 @@ bool HoldsFileWithForeignBytes(const QString& fileName) {
     return found;
 }
 
-// Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
-// memory is taken.
+// Our decoders (JPEG, PNG, BMP) read the header first, so that the size rule applies before any
+// pixel memory is taken.
 template <typename Decoder> PixelStore Decoded(std::FILE* file, const QString& picture) {
     Decoder decoder(file);
     if (!decoder.ReadHeader()) {
