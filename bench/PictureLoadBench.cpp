@@ -3,14 +3,17 @@
 // resident memory of the real main window that loads the picture through LoadPictureFile (the path
 // the open dialog and a dropped file take), paints it on a private X server and exits, against that
 // of a bare decode in a process of its own. The pictures are generated into a temporary folder.
-// Then the time and peak of the window that is handed a scan bomb: a small progressive JPEG whose
-// 694 legal scans each visit all of its 16384 x 16384 pixels; and the peak of the window into which
-// a 16384 x 16384 RGB picture is pasted from another program's clipboard (as PNG).
+// Then the time and peak of the window that is handed a costly file: a scan bomb (a small
+// progressive JPEG whose 694 legal scans each visit all of its 16384 x 16384 pixels), a 16384 x
+// 16384 16-bit RGBA PNG of 2 MB, a 4 GiB file of a JPEG start marker and nothing; and the time and
+// peak of the window into which another program's clipboard pastes a 16384 x 16384 RGB picture
+// (as PNG) or the scan bomb (as JPEG).
 //
 //   PictureLoadBench [--benchmark_filter=... ...]
 //   PictureLoadBench --window-peak FILE | --dialog-peak FILE | --idle-window | --bare-peak FILE |
-//                    --timed-load FILE | --clipboard-owner SIDE | --paste-peak FILE
-//                    (the children the memory, bomb and paste figures come from)
+//                    --timed-load FILE | --clipboard-owner SIDE | --clipboard-file FILE TYPE |
+//                    --paste-peak FILE
+//                    (the children the memory, costly-file and paste figures come from)
 #include "Diagram.h"
 
 #include "platform/TPicture.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QString>
@@ -199,8 +203,8 @@ BENCHMARK(BM_PeakRssOfBmpLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRssOfJpegLoadThroughDialog)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRssOfIdleWindow)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_ScanBombLoad(benchmark::State& state) {
-    const std::string path = ScanBombFile();
+// The load of a costly file through the drop path, in a window of its own.
+void TimedLoad(benchmark::State& state, const std::string& path) {
     std::vector<double> figures;
     for (auto _ : state) {
         figures = Figures(RunSelf({"--timed-load", path}));
@@ -214,13 +218,28 @@ void BM_ScanBombLoad(benchmark::State& state) {
     state.counters["peak_MiB"] = figures[1];
     state.counters["refused"] = figures[2];
 }
+
+void BM_ScanBombLoad(benchmark::State& state) {
+    TimedLoad(state, ScanBombFile());
+}
 BENCHMARK(BM_ScanBombLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_PeakRssOfPaste16384(benchmark::State& state) {
+void BM_DeepPngLoad(benchmark::State& state) {
+    TimedLoad(state, DeepPngFile());
+}
+BENCHMARK(BM_DeepPngLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_HollowJpegLoad(benchmark::State& state) {
+    TimedLoad(state, HollowJpegFile());
+}
+BENCHMARK(BM_HollowJpegLoad)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A paste from the clipboard another program owns, into a window that shows a small picture.
+void TimedPaste(benchmark::State& state, const std::vector<std::string>& owner) {
     std::vector<double> figures;
     for (auto _ : state) {
-        const BackgroundChild owner({"--clipboard-owner", "16384"});
-        if (owner.Ready()) {
+        const BackgroundChild offering(owner);
+        if (offering.Ready()) {
             figures = Figures(RunSelf({"--paste-peak", ChartFile(ChartFormat::Bmp24, 1000, 700)}));
         }
     }
@@ -231,9 +250,18 @@ void BM_PeakRssOfPaste16384(benchmark::State& state) {
     state.SetLabel(PlatformLabel());
     state.counters["seconds"] = figures[0];
     state.counters["peak_MiB"] = figures[1];
-    state.counters["held_MiB"] = figures[2];
+    state.counters["held_MiB"] = figures[2]; // -1: refused
+}
+
+void BM_PeakRssOfPaste16384(benchmark::State& state) {
+    TimedPaste(state, {"--clipboard-owner", "16384"});
 }
 BENCHMARK(BM_PeakRssOfPaste16384)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ScanBombPaste(benchmark::State& state) {
+    TimedPaste(state, {"--clipboard-file", ScanBombFile(), "image/jpeg"});
+}
+BENCHMARK(BM_ScanBombPaste)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Child: the real main window, shown and painted; the picture (if any) loaded through the drop
 // path or the open dialog and painted on the server. Prints the peak resident KiB, or -1 if the
@@ -278,8 +306,18 @@ int TimedLoadChild(int argc, char** argv) {
     return 0;
 }
 
-// Child: owns the clipboard with a side x side RGB picture as PNG; prints a line once it does and
-// serves the clipboard until it is ended.
+// Owns the clipboard with the bytes under the type; prints a line once it does and serves the
+// clipboard until it is ended.
+int Offer(const QString& type, const QByteArray& bytes) {
+    auto* data = new QMimeData;
+    data->setData(type, bytes);
+    QApplication::clipboard()->setMimeData(data);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+// Child: owns the clipboard with a side x side RGB picture as PNG.
 int ClipboardOwnerChild(int argc, char** argv) {
     QApplication application(argc, argv);
     const int side = std::atoi(argv[2]);
@@ -296,17 +334,22 @@ int ClipboardOwnerChild(int argc, char** argv) {
         painter.end();
         png = PngBytes(picture);
     }
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), png);
-    QApplication::clipboard()->setMimeData(data);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    return QApplication::exec();
+    return Offer(QStringLiteral("image/png"), png);
 }
 
-// Child: the window that shows a BMP file (read through Qt's readers, whose allocation limit the
-// load raises) pastes the clipboard's picture, with the focus on a button, and paints it; prints
-// the seconds the paste took, the peak resident MiB and the MiB the picture holds.
+// Child: owns the clipboard with a file's bytes under the type.
+int ClipboardFileChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 1;
+    }
+    return Offer(QString::fromLocal8Bit(argv[3]), file.readAll());
+}
+
+// Child: the window that shows a BMP file pastes the clipboard's picture, with the focus on a
+// button, and paints it; prints the seconds the paste took, the peak resident MiB and the MiB the
+// picture holds, -1 when the paste was refused.
 int PasteChild(int argc, char** argv) {
     QApplication application(argc, argv);
     TDiagramForm window;
@@ -318,7 +361,12 @@ int PasteChild(int argc, char** argv) {
     }
     window.Form().LoadButton->setFocus();
     const long long start = MonotonicNs();
-    window.PastePicture();
+    bool refused = false;
+    try {
+        window.PastePicture();
+    } catch (const std::exception&) {
+        refused = true;
+    }
     const double seconds = double(MonotonicNs() - start) / 1e9;
     if (window.Picture() == nullptr) {
         return 1;
@@ -326,7 +374,7 @@ int PasteChild(int argc, char** argv) {
     window.repaint();
     SyncWithServer();
     std::printf("%.3f %.1f %.1f\n", seconds, double(StatusKiB("VmHWM")) / 1024.0,
-                double(window.Picture()->HeldBytes()) / (1024.0 * 1024.0));
+                refused ? -1.0 : double(window.Picture()->HeldBytes()) / (1024.0 * 1024.0));
     return 0;
 }
 
@@ -350,6 +398,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && mode == "--clipboard-owner") {
         return ClipboardOwnerChild(argc, argv);
+    }
+    if (argc == 4 && mode == "--clipboard-file") {
+        return ClipboardFileChild(argc, argv);
     }
     if (argc == 3 && mode == "--paste-peak") {
         return PasteChild(argc, argv);

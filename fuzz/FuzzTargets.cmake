@@ -3,13 +3,13 @@
 # seed corpus in fuzz/corpus/<name>/ and its kept crash files in tests/fuzz/regressions/<name>/.
 set(ZELMORA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load
-  fit_arithmetic bmp_decode work_file)
+  picture_paste fit_arithmetic bmp_decode work_file)
 set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/RangeCheck.cpp
   ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp ${ZELMORA_FUZZ_DIR}/TableText.cpp)
 
 # The library a target exercises.
 function(zelmora_fuzz_library name out)
-  if(name STREQUAL "picture_load" OR name STREQUAL "bmp_decode")
+  if(name STREQUAL "picture_load" OR name STREQUAL "picture_paste" OR name STREQUAL "bmp_decode")
     set(${out} zelmora_platform PARENT_SCOPE)
   else()
     set(${out} zelmora_core PARENT_SCOPE)

@@ -1,5 +1,6 @@
 #include "BenchPictures.h"
 
+#include "support/PngWriter.h"
 #include "support/ScanBombJpeg.h"
 
 #include <algorithm>
@@ -162,14 +163,44 @@ std::string ChartFile(ChartFormat format, int width, int height) {
     return path;
 }
 
+namespace {
+
+std::string WrittenFile(const std::string& name, const std::string& bytes) {
+    const std::string file = Folder() + "/" + name;
+    Remember(file);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    return file;
+}
+
+} // namespace
+
 std::string ScanBombFile() {
+    static const std::string path =
+        WrittenFile("scan-bomb-16384x16384.jpg", ScanBombJpeg(16384, 16384, 10));
+    return path;
+}
+
+std::string DeepPngFile() {
     static const std::string path = [] {
-        const std::string file = Folder() + "/scan-bomb-16384x16384.jpg";
-        Remember(file);
-        const std::string bytes = ScanBombJpeg(16384, 16384, 10);
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+        PngKind kind;
+        kind.colourType = 6;
+        kind.depth = 16;
+        kind.width = 16384;
+        kind.height = 16384;
+        kind.flat = true;
+        return WrittenFile("deep-16384x16384.png", PngFile(kind));
+    }();
+    return path;
+}
+
+std::string HollowJpegFile() {
+    static const std::string path = [] {
+        const std::string file = WrittenFile("hollow-4GiB.jpg", "\xFF\xD8");
+        if (truncate(file.c_str(), off_t(4) << 30) != 0) {
+            std::perror("truncate");
+        }
         return file;
     }();
     return path;

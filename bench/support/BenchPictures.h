@@ -17,3 +17,11 @@ std::string ChartFile(ChartFormat format, int width, int height);
 // A 16384 x 16384 greyscale progressive JPEG of 694 scans, every one legal (tests/support/
 // ScanBombJpeg.h), written on first use.
 std::string ScanBombFile();
+
+// A 16384 x 16384 PNG of 16-bit RGBA samples, all zero: 2 GiB of samples in 2 MB, written on first
+// use.
+std::string DeepPngFile();
+
+// A 4 GiB file that holds a JPEG start marker and nothing else (sparse: it takes no disk space),
+// written on first use.
+std::string HollowJpegFile();

@@ -84,7 +84,8 @@ public:
     void Image1MouseMove(int X, int Y);
     // A picture file named outside the open dialog (dropped on the window, given on the command
     // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
-    void OpenPictureFile(const QString& fileName);
+    // systemName: the name's bytes where they are no text (see TPicture::LoadFromFile).
+    void OpenPictureFile(const QString& fileName, const QByteArray& systemName = {});
 
     // DiagramZoom.cpp: the zoom keys (Ctrl+plus, Ctrl+minus, Ctrl+0 for 100 %, Ctrl+9 for the
     // whole picture), each about the middle of the visible part.
@@ -165,7 +166,7 @@ private:
     // follow.
     void WireScrollBars();
     // Replaces the picture with the file's; the view takes the picture's size where it is larger.
-    void LoadPictureFile(const QString& fileName);
+    void LoadPictureFile(const QString& fileName, const QByteArray& systemName = {});
     // A PDF file: its only page, or the page and resolution asked for, at the resolution chosen
     // last.
     void LoadPdfPage(const QString& fileName);

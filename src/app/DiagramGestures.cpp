@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -25,17 +26,26 @@ namespace {
 constexpr int kPointerStep = 1;
 constexpr int kPointerShiftStep = 10;
 
-// The first local file among dragged links; empty when there is none.
-QString DroppedFile(const QMimeData* data) {
+// The first local file among dragged links; an empty link when there is none.
+QUrl DroppedFile(const QMimeData* data) {
     if (data == nullptr) {
         return {};
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            return url.toLocalFile();
+            return url;
         }
     }
     return {};
+}
+
+// The bytes of a dropped file's name, which its link carries percent-encoded, where its text lost
+// them (a name that is no UTF-8 text); empty where the text holds the name.
+QByteArray SystemNameOf(const QUrl& file) {
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1());
+    return !file.host().isEmpty() || QFile::encodeName(file.toLocalFile()) == bytes ? QByteArray()
+                                                                                    : bytes;
 }
 
 // The edit boxes, the coefficient list and the grid's cell editor keep their own undo and paste.
@@ -107,15 +117,18 @@ void TDiagramForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TDiagramForm::dropEvent(QDropEvent* event) {
-    const QString fileName = DroppedFile(event->mimeData());
-    if (fileName.isEmpty()) {
+    const QUrl file = DroppedFile(event->mimeData());
+    if (file.isEmpty()) {
         return;
     }
     event->acceptProposedAction();
     // Loaded once the drop has been answered, so that an error box does not keep the program the
     // file came from waiting.
     QMetaObject::invokeMethod(
-        this, [this, fileName] { TApplication::Guarded(this, [&] { OpenPictureFile(fileName); }); },
+        this,
+        [this, fileName = file.toLocalFile(), systemName = SystemNameOf(file)] {
+            TApplication::Guarded(this, [&] { OpenPictureFile(fileName, systemName); });
+        },
         Qt::QueuedConnection);
 }
 

@@ -58,22 +58,23 @@ void TDiagramForm::LoadButtonClick() {
     OpenPictureFile(OpenDialog1.FileName());
 }
 
-void TDiagramForm::OpenPictureFile(const QString& fileName) {
+void TDiagramForm::OpenPictureFile(const QString& fileName, const QByteArray& systemName) {
     if (QFileInfo(fileName).suffix().compare(QLatin1String("zelmora"), Qt::CaseInsensitive) == 0) {
         OpenWorkFile(fileName);
         return;
     }
     OpenDialog1.SetFileName(fileName);
-    LoadPictureFile(OpenDialog1.FileName());
+    LoadPictureFile(OpenDialog1.FileName(), systemName);
 }
 
-void TDiagramForm::LoadPictureFile(const QString& fileName) {
+void TDiagramForm::LoadPictureFile(const QString& fileName, const QByteArray& systemName) {
     if (TPicture::IsPdf(fileName)) {
         LoadPdfPage(fileName);
         return;
     }
-    ReplacePicture([&fileName](TPicture& loaded) { loaded.LoadFromFile(fileName); },
-                   PictureOrigin::OfFile(fileName));
+    ReplacePicture(
+        [&](TPicture& loaded) { loaded.LoadFromFile(fileName, systemName); },
+        PictureOrigin::OfFile(systemName.isEmpty() ? fileName : QFile::decodeName(systemName)));
 }
 
 void TDiagramForm::LoadPdfPage(const QString& fileName) {

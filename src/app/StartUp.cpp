@@ -6,6 +6,7 @@
 #include "platform/TApplication.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -47,7 +48,7 @@ void app::SetUpApplication() {
     }
 }
 
-std::unique_ptr<TDiagramForm> app::OpenMainWindow(const QStringList& arguments) {
+std::unique_ptr<TDiagramForm> app::OpenMainWindow(const QList<QByteArray>& arguments) {
     auto window = std::make_unique<TDiagramForm>();
     // Qt hands a window's icon to the window system twice while it makes the native window, all
     // six sizes (350 KB of pixels) each time. The main window's is made while the program has no
@@ -56,11 +57,15 @@ std::unique_ptr<TDiagramForm> app::OpenMainWindow(const QStringList& arguments) 
     QApplication::setWindowIcon(ProgramIcon());
     window->show();
     if (arguments.size() > 1) {
+        const QByteArray& named = arguments.at(1);
+        const QString text = QFile::decodeName(named);
         // The open dialog hands over absolute paths; a relative one is taken from where the
-        // program was started.
-        const QString fileName = QFileInfo(arguments.at(1)).absoluteFilePath();
+        // program was started (and its bytes, where they are kept, open it from there).
+        const QString fileName = QFileInfo(text).absoluteFilePath();
+        const QByteArray systemName = QFile::encodeName(text) == named ? QByteArray() : named;
         TDiagramForm* form = window.get();
-        TApplication::Guarded(form, [form, &fileName] { form->OpenPictureFile(fileName); });
+        TApplication::Guarded(
+            form, [form, &fileName, &systemName] { form->OpenPictureFile(fileName, systemName); });
     }
     return window;
 }

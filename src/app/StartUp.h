@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 #include <memory>
 
 class TDiagramForm;
@@ -17,9 +18,10 @@ void SetUpApplication();
 
 // Creates and shows the main window, and gives the program its icon, which every window of it
 // shows from then on (the main window's is handed to the window system once). When the command line
-// (the program's name first) names a picture file, the first one named is loaded as a file chosen
-// with "Kép betöltés..." is, with the same error box when it cannot be loaded; the open dialog then
-// starts from it.
-std::unique_ptr<TDiagramForm> OpenMainWindow(const QStringList& arguments);
+// (the program's name first, each argument's bytes as the system hands them over) names a picture
+// file, the first one named is loaded as a file chosen with "Kép betöltés..." is, with the same
+// error box when it cannot be loaded; the open dialog then starts from it. A name that is no text
+// in the system's encoding is loaded by its bytes.
+std::unique_ptr<TDiagramForm> OpenMainWindow(const QList<QByteArray>& arguments);
 
 } // namespace app

@@ -16,8 +16,13 @@ int main(int argc, char** argv) {
     app::SetUpApplication();
     fontConfiguration.Wait();
     try {
-        const std::unique_ptr<TDiagramForm> DiagramForm =
-            app::OpenMainWindow(QApplication::arguments());
+        // The arguments as bytes, Qt's own options taken out by the application object: a file
+        // name need not be text in the system's encoding.
+        QList<QByteArray> arguments;
+        for (int i = 0; i < argc; ++i) {
+            arguments.append(QByteArray(argv[i]));
+        }
+        const std::unique_ptr<TDiagramForm> DiagramForm = app::OpenMainWindow(arguments);
         QApplication::exec();
     } catch (const std::exception& error) {
         TApplication::ShowException(nullptr, error);

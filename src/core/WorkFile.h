@@ -66,10 +66,12 @@ public:
     // out fields it does not know; a file of a newer major version is refused.
     static constexpr int kMajorVersion = 1;
     static constexpr int kMinorVersion = 0;
-    // What a reader takes at most: the manifest, and the picture (a 16384 x 16384 BMP of 32 bits
-    // a pixel and its headers).
+    // What a reader takes at most: the manifest, and the picture: as much as the file of any
+    // picture within the size limits may take (2^28 pixels at 8 bytes each, and 64 MiB more), the
+    // same bound a picture file is held to before it is read.
     static constexpr std::size_t kMaxManifestBytes = std::size_t{64} << 20;
-    static constexpr std::size_t kMaxPictureBytes = (std::size_t{1} << 30) + (std::size_t{1} << 16);
+    static constexpr std::size_t kMaxPictureBytes =
+        (std::size_t{1} << 31) + (std::size_t{64} << 20);
     static constexpr std::size_t kMaxSeries = 1000;
 
     static std::string Bytes(const Work& work);

@@ -308,6 +308,11 @@ QImage BmpDecoder::Decode() {
 }
 
 bool BmpDecoder::SeekToPixels() {
+    // Pixels said to start past the end are missing, in a file and in memory alike (where a seek
+    // past the end fails).
+    if (dataOffset_ > fileSize_) {
+        return Fail(Phrase(kTruncatedData));
+    }
     if (std::fseek(file_, long(dataOffset_), SEEK_SET) != 0) {
         return Fail(Phrase(kReadError));
     }

@@ -143,6 +143,10 @@ QImage ImageRgb(const QImage& image, const QRect& region) {
 PixelStore::PixelStore(QImage image)
     : pixels_(Compact(std::move(image))), reduced_(HeldBytes() / 3) {}
 
+QImage PixelStore::KeptForm(QImage image) {
+    return Compact(std::move(image));
+}
+
 PixelStore::PixelStore(YCbCrPlanes planes)
     : pixels_(std::move(planes)), reduced_(HeldBytes() / 3) {}
 

@@ -24,6 +24,11 @@ public:
     explicit PixelStore(QImage image);
     explicit PixelStore(YCbCrPlanes planes);
 
+    // The image in the form a store keeps it, converted as the constructor converts it. A decoder
+    // that builds a store a band of rows at a time converts each band of its own pixels so, and
+    // the rows come out as the whole image's would.
+    static QImage KeptForm(QImage image);
+
     // Why a store is empty after it was given a picture: there was no memory for its pixels. The
     // phrase the load errors use.
     static QString NoMemoryReason();

@@ -4,6 +4,7 @@
 #include "platform/BmpDecoder.h"
 #include "platform/BusyCursor.h"
 #include "platform/JpegDecoder.h"
+#include "platform/PngDecoder.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -16,8 +17,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,18 +30,26 @@ namespace {
 constexpr qint64 kMaxSide = 32767;
 constexpr qint64 kMaxPixels = qint64(1) << 28;
 // Qt's readers allocate through a limit of their own (128 MiB by default, too little for a
-// 10000 x 8000 PNG decoded at 4 bytes per pixel). The widest format they decode into takes 8 bytes
-// per pixel (16-bit PNG), so this lets every picture within the size rule through.
+// 10000 x 8000 GIF decoded at 4 bytes per pixel). The widest format they decode into takes 8 bytes
+// per pixel (16-bit PPM), so this lets every picture within the size rule through.
 constexpr int kReaderAllocationLimitMiB = int(kMaxPixels * 8 / (1024 * 1024));
+// The formats our own decoders read code a pixel in at most 8 bytes (an uncompressed 16-bit RGBA
+// PNG; a JPEG of noise at the highest quality takes 6.3 bytes a pixel as CMYK), and beside the
+// pixels a file holds headers, palettes, colour profiles and text, for which 64 MiB is plenty. A
+// larger file holds no picture within the size rule, and is refused before it is read.
+constexpr qint64 kMostFileBytes = kMaxPixels * 8 + (qint64(64) << 20);
+
+// The formats our own decoders read, from a file or from the clipboard alike; Qt's readers read
+// the others.
+const char* const kOwnFormats[] = {"bmp", "jpeg", "jpg", "png"};
 
 bool IsJpeg(const QByteArray& format) {
     return format == "jpg" || format == "jpeg";
 }
 
-// The formats our own decoders read, from a file or from the clipboard alike; Qt's readers read
-// the others.
 bool HasOwnDecoder(const QByteArray& format) {
-    return IsJpeg(format) || format == "bmp";
+    return std::find(std::begin(kOwnFormats), std::end(kOwnFormats), format) !=
+           std::end(kOwnFormats);
 }
 
 // `picture` names what is refused: "A(z) „file” kép" or the pasted picture.
@@ -81,6 +93,18 @@ void RefuseIfTooLarge(const QString& picture, qint64 width, qint64 height) {
     }
 }
 
+// For the formats our decoders read, before a byte is read.
+void RefuseIfLargerThanAnyPicture(const QString& picture, const QByteArray& format, qint64 bytes) {
+    if (bytes > kMostFileBytes) {
+        RefusePicture(picture,
+                      QStringLiteral("a fájl túl nagy (%1 bájt); egy betölthető méretű "
+                                     "%2 kép fájlja legfeljebb %3 bájt")
+                          .arg(bytes)
+                          .arg(QString::fromLatin1(IsJpeg(format) ? "JPEG" : format.toUpper()))
+                          .arg(kMostFileBytes));
+    }
+}
+
 PixelStore Stored(QImage image, const QString& picture) {
     PixelStore pixels(std::move(image));
     if (pixels.Empty()) {
@@ -106,8 +130,9 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::FILE* OpenForReading(const QString& fileName) {
-    std::FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+// `path` is the file's name as the system has it, `fileName` as the messages name it.
+std::FILE* OpenForReading(const QByteArray& path, const QString& fileName) {
+    std::FILE* file = std::fopen(path.constData(), "rb");
     if (file == nullptr) {
         Refuse(fileName, QStringLiteral("a fájl nem nyitható meg (%1)")
                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -115,8 +140,33 @@ std::FILE* OpenForReading(const QString& fileName) {
     return file;
 }
 
-// Our decoders (JPEG, BMP) read the header first, so that the size rule applies before any pixel
-// memory is taken.
+// Whether the folder holds a file whose name reads as this one's last part but whose bytes are
+// another: a name that is no UTF-8 text (an old archive's ISO-8859-2 name), which reaches the
+// program as text with its foreign bytes replaced, so that the replaced name finds no file.
+bool HoldsFileWithForeignBytes(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.fileName().contains(QChar::ReplacementCharacter)) {
+        return false;
+    }
+    DIR* folder = ::opendir(QFile::encodeName(info.path()).constData());
+    if (folder == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (QFile::decodeName(name) == info.fileName() &&
+            QFile::encodeName(info.fileName()) != name) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
+// Our decoders (JPEG, PNG, BMP) read the header first, so that the size rule applies before any
+// pixel memory is taken.
 template <typename Decoder> PixelStore Decoded(std::FILE* file, const QString& picture) {
     Decoder decoder(file);
     if (!decoder.ReadHeader()) {
@@ -135,12 +185,10 @@ PixelStore DecodedStream(const QByteArray& format, std::FILE* file, const QStrin
     if (IsJpeg(format)) {
         return Decoded<JpegDecoder>(file, picture);
     }
+    if (format == "png") {
+        return Decoded<PngDecoder>(file, picture);
+    }
     return Decoded<BmpDecoder>(file, picture);
-}
-
-PixelStore DecodedFile(const QString& fileName, const QByteArray& format) {
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    return DecodedStream(format, file.get(), FilePicture(fileName));
 }
 
 QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
@@ -174,9 +222,13 @@ PixelStore ReadWithQt(QImageReader& reader, const QString& picture, const QStrin
     return Stored(std::move(image), picture);
 }
 
-PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
+PixelStore ReadFileWithQt(std::FILE* file, const QString& fileName, const QString& suffix) {
+    QFile device;
+    if (!device.open(file, QIODevice::ReadOnly)) {
+        Refuse(fileName, QStringLiteral("a fájl nem nyitható meg (%1)").arg(device.errorString()));
+    }
     // The extension alone decides the format, as for JPEG: content in another format is an error.
-    QImageReader reader(fileName, suffix.toLatin1());
+    QImageReader reader(&device, suffix.toLatin1());
     reader.setAutoDetectImageFormat(false);
     return ReadWithQt(reader, FilePicture(fileName), suffix);
 }
@@ -193,6 +245,7 @@ PixelStore DecodedBytes(QByteArray& bytes, const QByteArray& format, const QStri
         QImageReader reader(&buffer, format);
         return ReadWithQt(reader, picture, QString::fromLatin1(format));
     }
+    RefuseIfLargerThanAnyPicture(picture, format, bytes.size());
     const std::unique_ptr<std::FILE, FileCloser> file(
         fmemopen(bytes.data(), static_cast<std::size_t>(bytes.size()), "rb"));
     if (file == nullptr) {
@@ -206,6 +259,9 @@ PixelStore DecodedBytes(QByteArray& bytes, const QByteArray& format, const QStri
 QByteArray PastedFormat(const QString& type) {
     if (type == QLatin1String("image/jpeg")) {
         return "jpeg";
+    }
+    if (type == QLatin1String("image/png")) {
+        return "png";
     }
     if (type == QLatin1String("image/bmp")) {
         return "bmp";
@@ -236,7 +292,7 @@ std::optional<PixelStore> PastedPixels(const QMimeData& data) {
 
 } // namespace
 
-void TPicture::LoadFromFile(const QString& fileName) {
+void TPicture::LoadFromFile(const QString& fileName, const QByteArray& systemName) {
     pixels_ = PixelStore(); // the old picture goes first: no moment with two
     if (IsPdf(fileName)) {
         PdfDocument document = OpenPdf(fileName);
@@ -245,8 +301,8 @@ void TPicture::LoadFromFile(const QString& fileName) {
     }
     // A large picture takes a moment; the cursor says so until it is there or refused.
     const BusyCursor busy;
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix().toLower();
+    const QByteArray path = systemName.isEmpty() ? QFile::encodeName(fileName) : systemName;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix.isEmpty()) {
         Refuse(fileName, QStringLiteral("a fájlnévnek nincs kiterjesztése, ebből derülne ki a "
                                         "képformátum"));
@@ -256,8 +312,29 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("ismeretlen kiterjesztés („.%1”); betölthető: %2")
                              .arg(suffix, LoadablePatterns().join(QStringLiteral(", "))));
     }
-    RefuseUnreadable(fileName, info);
-    pixels_ = HasOwnDecoder(format) ? DecodedFile(fileName, format) : LoadWithQt(fileName, suffix);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        if (systemName.isEmpty() && HoldsFileWithForeignBytes(fileName)) {
+            Refuse(fileName, QStringLiteral("a fájl neve nem UTF-8 kódolású szöveg (a „%1” jelek "
+                                            "helyén más kódolású betűk állnak), így ezen a "
+                                            "néven nem érhető el; parancssorban megadva "
+                                            "betölthető")
+                                 .arg(QChar(QChar::ReplacementCharacter)));
+        }
+        Refuse(fileName, QStringLiteral("a fájl nem található"));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Refuse(fileName, QStringLiteral("ez nem fájl"));
+    }
+    if (info.st_size == 0) {
+        Refuse(fileName, QStringLiteral("a fájl üres"));
+    }
+    if (HasOwnDecoder(format)) {
+        RefuseIfLargerThanAnyPicture(FilePicture(fileName), format, info.st_size);
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path, fileName));
+    pixels_ = HasOwnDecoder(format) ? DecodedStream(format, file.get(), FilePicture(fileName))
+                                    : ReadFileWithQt(file.get(), fileName, suffix);
 }
 
 void TPicture::LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture) {
@@ -326,8 +403,10 @@ bool TPicture::LoadFromClipboard() {
 }
 
 QStringList TPicture::LoadablePatterns() {
-    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                         QStringLiteral("*.pdf")};
+    QStringList patterns{QStringLiteral("*.pdf")};
+    for (const char* format : kOwnFormats) {
+        patterns << QStringLiteral("*.") + QLatin1String(format);
+    }
     for (const QByteArray& format : QImageReader::supportedImageFormats()) {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
     }

@@ -3,6 +3,7 @@
 #include "platform/PdfDocument.h"
 #include "platform/PixelStore.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -14,7 +15,10 @@ class TPicture {
 public:
     // Throws zelmora::Exception whose message names the file and the reason; after a failure the
     // picture is empty. A PDF file gives its first page at PdfDocument::kDefaultResolution.
-    void LoadFromFile(const QString& fileName);
+    // systemName, where given, is the name's bytes as the system has them, for a name that is no
+    // text in the system's encoding (an old archive's ISO-8859-2 name given on the command line);
+    // fileName then only names the file in the messages.
+    void LoadFromFile(const QString& fileName, const QByteArray& systemName = {});
     // A PDF file, told by its extension, as the open dialog offers it.
     static bool IsPdf(const QString& fileName);
     // The PDF file opened, for its pages to be counted, shown and loaded; throws

@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -81,14 +80,6 @@ bool Near(QRgb got, QRgb expected, int tolerance) {
     return std::abs(qRed(got) - qRed(expected)) <= tolerance &&
            std::abs(qGreen(got) - qGreen(expected)) <= tolerance &&
            std::abs(qBlue(got) - qBlue(expected)) <= tolerance;
-}
-
-// Sets the peak (VmHWM) back to the present resident size.
-bool ResetPeak() {
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    clearRefs.flush();
-    return clearRefs.good();
 }
 
 class DamagedPictureTest : public WindowTest {

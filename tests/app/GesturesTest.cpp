@@ -1,4 +1,5 @@
 #include "support/ModalAnswer.h"
+#include "support/ModalLog.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
@@ -207,6 +208,41 @@ TEST_F(GesturesTest, ADroppedFileLoadsLikeTheLoadButtonAndABadOneShowsTheError) 
     auto* words = new QMimeData;
     words->setText("chart.bmp");
     EXPECT_FALSE(Drop(words));
+}
+
+// A file manager's link to a file whose name is no UTF-8 text (an old archive's ISO-8859-2 name)
+// carries the name's bytes percent-encoded: the dropped file loads. A link that has lost them, its
+// name's foreign bytes replaced, cannot reach the file, and the box says why.
+TEST_F(GesturesTest, ADroppedFileWhoseNameIsNoUtf8TextLoads) {
+    const QByteArray name = SaveChartUnderLatin2Name(folder);
+    {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
+        ModalLog boxes;
+        ASSERT_TRUE(Drop(data));
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().value(0).toStdString();
+    }
+    ASSERT_NE(window->Picture(), nullptr);
+    EXPECT_EQ(window->Picture()->Width(), 400);
+
+    const QString text = Latin2NameAsText(folder);
+    const struct {
+        QString path;
+        QString reason;
+    } lost[] = {
+        {text, QStringLiteral("a fájl neve nem UTF-8 kódolású szöveg (a „\uFFFD” jelek helyén más "
+                              "kódolású betűk állnak), így ezen a néven nem érhető el; "
+                              "parancssorban megadva betölthető")},
+        {folder.filePath(QStringLiteral("t\uFFFDbla.bmp")), QStringLiteral("a fájl nem található")},
+    };
+    for (const auto& [path, reason] : lost) {
+        SCOPED_TRACE(path.toStdString());
+        ModalLog boxes;
+        ASSERT_TRUE(DropFile(path));
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts().first(),
+                  QStringLiteral("A(z) „%1” kép nem tölthető be: %2.").arg(path, reason));
+    }
 }
 
 TEST_F(GesturesTest, CtrlVLoadsAPastedPictureUnlessATextBoxOrTheTableHasTheFocus) {

@@ -123,7 +123,7 @@ TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowW
     std::unique_ptr<TDiagramForm> window;
     {
         ModalLog boxes;
-        window = app::OpenMainWindow({"zelmora", notes});
+        window = app::OpenMainWindow({"zelmora", QFile::encodeName(notes)});
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_TRUE(boxes.Texts().first().contains(QDir::toNativeSeparators(notes)))
             << boxes.Texts().first().toStdString();
@@ -141,6 +141,18 @@ TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowW
     const QString chart = Chart("chart.bmp");
     driver::LoadPicture(*window, chart);
     EXPECT_EQ(window->Picture()->Width(), 400);
+}
+
+// A file whose name is no UTF-8 text (an old archive's ISO-8859-2 name) loads from the command
+// line, which has its bytes.
+TEST_F(CommandLineTest, ANameThatIsNoUtf8TextLoadsFromTheCommandLine) {
+    const QByteArray name = SaveChartUnderLatin2Name(folder);
+    ModalLog boxes;
+    const std::unique_ptr<TDiagramForm> window = app::OpenMainWindow({"zelmora", name});
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().value(0).toStdString();
+    ASSERT_NE(window->Picture(), nullptr);
+    EXPECT_EQ(window->Picture()->Width(), 400);
+    EXPECT_EQ(window->OpenDialog().FileName(), Latin2NameAsText(folder));
 }
 
 // File managers offer the program for the types its desktop entry lists: each must be a type

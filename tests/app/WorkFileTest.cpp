@@ -260,7 +260,7 @@ TEST_F(WorkFileTest, AWorkFileNamedAtStartOpensAsTheDialogOpensIt) {
     const QString path = folder.filePath("munka.zelmora");
     SaveWork(path);
     driver::EmptyTable(*window);
-    window = app::OpenMainWindow({"zelmora", path});
+    window = app::OpenMainWindow({"zelmora", QFile::encodeName(path)});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ExpectSameAs(before);
 }

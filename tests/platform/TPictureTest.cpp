@@ -4,11 +4,15 @@
 #include "support/BmpWriter.h"
 #include "support/FileBytes.h"
 #include "support/PngBytes.h"
+#include "support/PngWriter.h"
+#include "support/ProcessStatus.h"
 #include "support/ScanBombJpeg.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -17,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -273,6 +279,212 @@ TEST(TPicture, APastedFileIsReadAsTheSameFileIs) {
     white565.LoadFromFile(white);
     EXPECT_EQ(PixelAt(white565, 1, 0), qRgb(255, 255, 255));
     QGuiApplication::clipboard()->clear();
+}
+
+std::string Describe(const PngKind& kind) {
+    return "colour type " + std::to_string(kind.colourType) + ", " + std::to_string(kind.depth) +
+           " bits" + (kind.transparentColour ? ", tRNS" : "") +
+           (kind.interlaced ? ", interlaced" : "") + (kind.gamma ? ", gAMA" : "") +
+           (kind.paletteSize > 0 ? ", " + std::to_string(kind.paletteSize) + " entries" : "");
+}
+
+std::vector<PngKind> EveryPngKind() {
+    std::vector<PngKind> kinds;
+    const struct {
+        int colourType;
+        std::vector<int> depths;
+        bool canBeTransparent;
+    } types[] = {{0, {1, 2, 4, 8, 16}, true},
+                 {2, {8, 16}, true},
+                 {3, {1, 2, 4, 8}, true},
+                 {4, {8, 16}, false},
+                 {6, {8, 16}, false}};
+    for (const auto& type : types) {
+        for (const int depth : type.depths) {
+            for (const bool transparent : {false, true}) {
+                for (const bool interlaced : {false, true}) {
+                    if (!transparent || type.canBeTransparent) {
+                        PngKind kind;
+                        kind.colourType = type.colourType;
+                        kind.depth = depth;
+                        kind.transparentColour = transparent;
+                        kind.interlaced = interlaced;
+                        kinds.push_back(kind);
+                    }
+                }
+            }
+        }
+    }
+    PngKind shortPalette;
+    shortPalette.colourType = 3;
+    shortPalette.depth = 4;
+    shortPalette.paletteSize = 5;
+    kinds.push_back(shortPalette);
+    shortPalette.transparentColour = true;
+    kinds.push_back(shortPalette);
+    for (const int colourType : {2, 6}) {
+        PngKind gamma;
+        gamma.colourType = colourType;
+        gamma.depth = 16;
+        gamma.gamma = true;
+        kinds.push_back(gamma);
+    }
+    return kinds;
+}
+
+// The pixels, and the memory they take, that the store makes of Qt's reader's whole decoded image.
+struct WholeDecode {
+    QImage rgb;
+    qsizetype held;
+};
+
+WholeDecode DecodedWhole(const PngKind& kind) {
+    QByteArray bytes = QByteArray::fromStdString(PngFile(kind));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "png");
+    const PixelStore whole(reader.read());
+    return {whole.ReadRgb(QRect(0, 0, kind.width, kind.height)), whole.HeldBytes()};
+}
+
+// Our PNG decoder reads every kind of PNG into the pixels, and the form, that the store makes of
+// Qt's reader's whole decoded image; loaded and pasted alike.
+TEST(TPicture, PngFilesOfEveryKindShowAsTheyDidDecodedWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kind.png"));
+    for (const PngKind& kind : EveryPngKind()) {
+        SCOPED_TRACE(Describe(kind));
+        QByteArray bytes = QByteArray::fromStdString(PngFile(kind));
+        WriteAll(path, bytes);
+        WholeDecode whole = DecodedWhole(kind);
+        if (kind.colourType == 2 && kind.depth == 16 && kind.transparentColour) {
+            // Qt's reader takes the three samples of such a picture for four, alpha among them:
+            // what it shows is the opaque picture with the transparent colour, at (0, 0), white.
+            PngKind opaque = kind;
+            opaque.transparentColour = false;
+            whole = DecodedWhole(opaque);
+            whole.rgb.setPixel(0, 0, qRgb(255, 255, 255));
+        }
+        ASSERT_FALSE(whole.rgb.isNull());
+        const QRect all(0, 0, kind.width, kind.height);
+
+        TPicture loaded;
+        loaded.LoadFromFile(path);
+        EXPECT_EQ(loaded.ReadRgb(all), whole.rgb);
+        EXPECT_EQ(loaded.HeldBytes(), whole.held);
+
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        TPicture pasted;
+        ASSERT_TRUE(pasted.LoadFromClipboard());
+        EXPECT_EQ(pasted.ReadRgb(all), whole.rgb);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+// AddressSanitizer keeps freed memory aside for a while and reserves address space of its own, so
+// that neither the peak nor an address-space limit tells what the program takes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A 16-bit RGBA PNG is held as RGB888, 3 bytes a pixel, and its decode never holds it at 8 bytes a
+// pixel beside that: the peak stays within a few MiB of the picture held.
+TEST(TPicture, ASixteenBitPngTakesLittleMoreThanThePictureHeld) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "the peak under AddressSanitizer holds every band freed";
+    }
+    PngKind kind;
+    kind.colourType = 6;
+    kind.depth = 16;
+    kind.width = 4096;
+    kind.height = 4096;
+    kind.flat = true;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    WriteAll(path, QByteArray::fromStdString(PngFile(kind)));
+    if (!ResetPeak()) {
+        GTEST_SKIP() << "/proc/self/clear_refs cannot reset the peak here";
+    }
+    const long before = StatusKiB("VmRSS");
+    TPicture picture;
+    picture.LoadFromFile(path);
+    const long peak = StatusKiB("VmHWM");
+    const long heldKiB = long(picture.HeldBytes() / 1024);
+    std::printf(
+        "16-bit RGBA 4096 x 4096: held %ld KiB, peak %ld KiB above the resident size before\n",
+        heldKiB, peak - before);
+    EXPECT_EQ(heldKiB, 3 * 4096 * 4096 / 1024);
+    EXPECT_LT(peak - before, heldKiB + 16 * 1024);
+    EXPECT_EQ(PixelAt(picture, 4095, 4095), qRgb(255, 255, 255)); // transparent, over white
+}
+
+// A picture whose store finds no memory says so, whatever the format.
+TEST(TPicture, APictureWithoutMemoryForItSaysSo) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+    }
+    PngKind kind;
+    kind.colourType = 2;
+    kind.width = 8192;
+    kind.height = 8192; // 192 MiB as RGB888
+    kind.flat = true;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    WriteAll(path, QByteArray::fromStdString(PngFile(kind)));
+    TPicture picture;
+    std::string message;
+    {
+        rlimit previous{};
+        ::getrlimit(RLIMIT_AS, &previous);
+        const rlim_t now = rlim_t(StatusKiB("VmSize")) * 1024;
+        const rlimit tight{now + (rlim_t(64) << 20), previous.rlim_max};
+        ::setrlimit(RLIMIT_AS, &tight);
+        try {
+            picture.LoadFromFile(path);
+        } catch (const zelmora::Exception& e) {
+            message = e.Message();
+        }
+        ::setrlimit(RLIMIT_AS, &previous);
+    }
+    EXPECT_EQ(message, "A(z) „" + path.toStdString() +
+                           "” kép nem tölthető be: nincs elég memória a kép tárolásához.");
+    EXPECT_TRUE(picture.Empty());
+}
+
+// A file of one of the formats we decode that is larger than any picture within the size limits
+// could be (a header and gigabytes of nothing) is refused before a byte of it is read.
+TEST(TPicture, AFileLargerThanAnyLoadablePictureIsRefusedUnread) {
+    QTemporaryDir dir;
+    constexpr qint64 kSize = qint64(3) << 30;
+    const struct {
+        const char* name;
+        QByteArray start;
+        const char* format;
+    } files[] = {
+        {"zeros.jpg", QByteArray("\xFF\xD8"), "JPEG"},
+        {"zeros.png", QByteArray("\x89PNG\r\n\x1A\n"), "PNG"},
+        {"zeros.bmp", QByteArray("BM"), "BMP"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = dir.filePath(QString::fromLatin1(file.name));
+        WriteAll(path, file.start);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kSize), 0);
+        TPicture picture;
+        std::string message;
+        try {
+            picture.LoadFromFile(path);
+        } catch (const zelmora::Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, "A(z) „" + path.toStdString() +
+                               "” kép nem tölthető be: a fájl túl nagy (3221225472 bájt); egy "
+                               "betölthető méretű " +
+                               file.format + " kép fájlja legfeljebb 2214592512 bájt.");
+    }
 }
 
 TEST(TPicture, ExtensionIsMatchedWithoutRegardToCase) {

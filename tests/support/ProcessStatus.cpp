@@ -14,3 +14,10 @@ long StatusKiB(const char* field) {
     }
     return -1;
 }
+
+bool ResetPeak() {
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.flush();
+    return clearRefs.good();
+}

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <cstdio>
 
 void WindowTest::SetUp() {
     window = std::make_unique<TDiagramForm>();
@@ -178,4 +179,22 @@ QImage MakeColouredPicture(int width, int height) {
         }
     }
     return image;
+}
+
+namespace {
+
+const char* const kLatin2Name = "t\xE1"
+                                "bla-\xF5.bmp";
+
+} // namespace
+
+QByteArray SaveChartUnderLatin2Name(const QTemporaryDir& folder) {
+    const QByteArray path = QFile::encodeName(folder.path()) + '/' + kLatin2Name;
+    const QString chart = SaveChart(folder, "latin2.bmp");
+    EXPECT_EQ(std::rename(QFile::encodeName(chart).constData(), path.constData()), 0);
+    return path;
+}
+
+QString Latin2NameAsText(const QTemporaryDir& folder) {
+    return QFile::decodeName(QFile::encodeName(folder.path()) + '/' + kLatin2Name);
 }

@@ -90,3 +90,9 @@ QString SaveChart(const QTemporaryDir& folder, const QString& name);
 // y div 256), so a colour seen in the view or the magnifier tells which picture pixel it shows.
 QColor PixelColour(int x, int y);
 QImage MakeColouredPicture(int width, int height);
+// Saves the chart as a BMP under a name that is ISO-8859-2 text, as an old archive holds it
+// ("tábla-ő.bmp", no UTF-8); the path's bytes.
+QByteArray SaveChartUnderLatin2Name(const QTemporaryDir& folder);
+// The same path as the program's text of it shows it: a replacement character for each byte that
+// is no UTF-8.
+QString Latin2NameAsText(const QTemporaryDir& folder);
