@@ -21,17 +21,10 @@ namespace {
 void CalibrateAndFill(TDiagramForm& window, int points, int series) {
     driver::Calibrate(window, {{100, 0}, {900, 0}, {0, 500}, {0, 100}, "0", "80", "0", "40"});
     window.Form().DataSet->setChecked(true);
-    for (int s = 0; s < series; ++s) {
-        if (s > 0) {
-            window.NewSeries();
-        }
-        TStringGrid& grid = window.Series().Current().Grid();
-        grid.SetRowCount(points + 1);
-        for (int r = 1; r <= points; ++r) {
-            grid.SetCells(0, r, QStringLiteral("%1,%2").arg(r % 80).arg(r % 97));
-            grid.SetCells(1, r, QStringLiteral("%1,%2").arg(r % 40).arg(r % 89));
-        }
-    }
+    driver::FillSeries(window, series, points, [](int, int r) {
+        return std::pair{QStringLiteral("%1,%2").arg(r % 80).arg(r % 97),
+                         QStringLiteral("%1,%2").arg(r % 40).arg(r % 89)};
+    });
 }
 
 // Arg 0: the points in each series; Arg 1: the number of series.

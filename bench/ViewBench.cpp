@@ -236,19 +236,12 @@ void MarkTheChart(TDiagramForm& window, int points, bool fit, int series = 1) {
     driver::Calibrate(window, {{100, 0}, {5900, 0}, {0, 3900}, {0, 100}, "0", "100", "0", "100"});
     Ui::TDiagramForm& form = window.Form();
     form.DataSet->setChecked(true);
-    for (int s = 0; s < series; ++s) {
-        if (s > 0) {
-            window.NewSeries();
-        }
-        TStringGrid& grid = window.Series().Current().Grid();
-        grid.SetRowCount(points + 1);
-        for (int r = 1; r <= points; ++r) {
-            // Two coprime strides walk both axes evenly.
-            const int i = r + s * 11;
-            grid.SetCells(0, r, QStringLiteral("%1.%2").arg(i * 37 % 100).arg(i % 10));
-            grid.SetCells(1, r, QStringLiteral("%1.%2").arg(i * 53 % 100).arg(i % 7));
-        }
-    }
+    driver::FillSeries(window, series, points, [](int s, int r) {
+        // Two coprime strides walk both axes evenly.
+        const int i = r + s * 11;
+        return std::pair{QStringLiteral("%1.%2").arg(i * 37 % 100).arg(i % 10),
+                         QStringLiteral("%1.%2").arg(i * 53 % 100).arg(i % 7)};
+    });
     if (fit) {
         form.PolinomDegree->setCurrentIndex(2);
         window.CreateFunctionButtonClick();

@@ -32,13 +32,10 @@ void BM_WorkFileSaveAndOpen_vs_JpegLoad(benchmark::State& state) {
     window.OpenPictureFile(jpeg);
     driver::Calibrate(window, {{100, 0}, {5900, 0}, {0, 3900}, {0, 100}, "0", "100", "0", "100"});
     window.Form().DataSet->setChecked(true);
-    TStringGrid& grid = window.Series().Current().Grid();
-    constexpr int kPoints = 30000;
-    grid.SetRowCount(kPoints + 1);
-    for (int r = 1; r <= kPoints; ++r) {
-        grid.SetCells(0, r, QStringLiteral("%1,%2").arg(r * 37 % 100).arg(r % 10));
-        grid.SetCells(1, r, QStringLiteral("%1,%2").arg(r * 53 % 100).arg(r % 7));
-    }
+    driver::FillSeries(window, 1, 30000, [](int, int r) {
+        return std::pair{QStringLiteral("%1,%2").arg(r * 37 % 100).arg(r % 10),
+                         QStringLiteral("%1,%2").arg(r * 53 % 100).arg(r % 7)};
+    });
     QTemporaryDir folder;
     const QString work = folder.filePath(QStringLiteral("bench.zelmora"));
     ChooseFileInNextDialog(work);

@@ -17,6 +17,20 @@ std::uint64_t PointMarks::SquareOf(ViewPixel pixel) {
     return SquareOf(pixel.column >> kSquareShift, pixel.row >> kSquareShift);
 }
 
+template <typename Visit>
+void PointMarks::VisitSquares(std::int64_t left, std::int64_t top, std::int64_t right,
+                              std::int64_t bottom, Visit&& visit) const {
+    for (std::int64_t c = left >> kSquareShift; c <= right >> kSquareShift; ++c) {
+        for (std::int64_t r = top >> kSquareShift; r <= bottom >> kSquareShift; ++r) {
+            if (const auto square = squares_.find(SquareOf(c, r)); square != squares_.end()) {
+                for (const int row : square->second) {
+                    visit(row);
+                }
+            }
+        }
+    }
+}
+
 void PointMarks::File(int row) {
     Row& entry = rows_[static_cast<std::size_t>(row)];
     std::vector<int>& square = squares_[SquareOf(*entry.pixel)];
@@ -115,30 +129,19 @@ std::optional<ViewPixel> PointMarks::Pixel(int row) const {
 std::optional<int> PointMarks::RowNear(ViewPixel at, int radius) const {
     std::optional<int> nearest;
     std::int64_t nearestSquare = 0;
-    const std::int64_t left = (std::int64_t{at.column} - radius) >> kSquareShift;
-    const std::int64_t right = (std::int64_t{at.column} + radius) >> kSquareShift;
-    const std::int64_t top = (std::int64_t{at.row} - radius) >> kSquareShift;
-    const std::int64_t bottom = (std::int64_t{at.row} + radius) >> kSquareShift;
-    for (std::int64_t c = left; c <= right; ++c) {
-        for (std::int64_t r = top; r <= bottom; ++r) {
-            const auto square = squares_.find(SquareOf(c, r));
-            if (square == squares_.end()) {
-                continue;
-            }
-            for (const int row : square->second) {
-                const ViewPixel& pixel = *rows_[static_cast<std::size_t>(row)].pixel;
-                const std::int64_t dx = std::int64_t{pixel.column} - at.column;
-                const std::int64_t dy = std::int64_t{pixel.row} - at.row;
-                const std::int64_t distance = dx * dx + dy * dy;
-                if (distance <= std::int64_t{radius} * radius &&
-                    (!nearest || distance < nearestSquare ||
-                     (distance == nearestSquare && row < *nearest))) {
-                    nearest = row;
-                    nearestSquare = distance;
-                }
-            }
-        }
-    }
+    VisitSquares(std::int64_t{at.column} - radius, std::int64_t{at.row} - radius,
+                 std::int64_t{at.column} + radius, std::int64_t{at.row} + radius, [&](int row) {
+                     const ViewPixel& pixel = *rows_[static_cast<std::size_t>(row)].pixel;
+                     const std::int64_t dx = std::int64_t{pixel.column} - at.column;
+                     const std::int64_t dy = std::int64_t{pixel.row} - at.row;
+                     const std::int64_t distance = dx * dx + dy * dy;
+                     if (distance <= std::int64_t{radius} * radius &&
+                         (!nearest || distance < nearestSquare ||
+                          (distance == nearestSquare && row < *nearest))) {
+                         nearest = row;
+                         nearestSquare = distance;
+                     }
+                 });
     return nearest;
 }
 
@@ -163,12 +166,14 @@ std::vector<ViewPixel> PointMarks::PixelsIn(const PixelBox& box, int reach, int 
     if (first >= end || box.left >= box.right || box.top >= box.bottom) {
         return pixels;
     }
-    // The squares a mark reaching into the box can lie in.
-    const std::int64_t left = (std::int64_t{box.left} - reach) >> kSquareShift;
-    const std::int64_t right = (std::int64_t{box.right} - 1 + reach) >> kSquareShift;
-    const std::int64_t top = (std::int64_t{box.top} - reach) >> kSquareShift;
-    const std::int64_t bottom = (std::int64_t{box.bottom} - 1 + reach) >> kSquareShift;
-    const auto squares = static_cast<std::size_t>((right - left + 1) * (bottom - top + 1));
+    // The pixels a mark reaching into the box can lie at, and the squares they fill.
+    const std::int64_t left = std::int64_t{box.left} - reach;
+    const std::int64_t right = std::int64_t{box.right} - 1 + reach;
+    const std::int64_t top = std::int64_t{box.top} - reach;
+    const std::int64_t bottom = std::int64_t{box.bottom} - 1 + reach;
+    const auto squares =
+        static_cast<std::size_t>(((right >> kSquareShift) - (left >> kSquareShift) + 1) *
+                                 ((bottom >> kSquareShift) - (top >> kSquareShift) + 1));
     if (squares >= end - first || squares >= squares_.size()) {
         // Fewer rows (or filed squares) than squares to look up: every row is looked at.
         for (std::size_t r = first; r < end; ++r) {
@@ -180,20 +185,12 @@ std::vector<ViewPixel> PointMarks::PixelsIn(const PixelBox& box, int reach, int 
         return pixels;
     }
     std::vector<int> found;
-    for (std::int64_t c = left; c <= right; ++c) {
-        for (std::int64_t r = top; r <= bottom; ++r) {
-            const auto square = squares_.find(SquareOf(c, r));
-            if (square == squares_.end()) {
-                continue;
-            }
-            for (const int row : square->second) {
-                const auto index = static_cast<std::size_t>(row);
-                if (index >= first && index < end && Reaches(*rows_[index].pixel, reach, box)) {
-                    found.push_back(row);
-                }
-            }
+    VisitSquares(left, top, right, bottom, [&](int row) {
+        const auto index = static_cast<std::size_t>(row);
+        if (index >= first && index < end && Reaches(*rows_[index].pixel, reach, box)) {
+            found.push_back(row);
         }
-    }
+    });
     std::sort(found.begin(), found.end());
     pixels.reserve(found.size());
     for (const int row : found) {

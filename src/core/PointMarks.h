@@ -55,6 +55,11 @@ private:
 
     static std::uint64_t SquareOf(std::int64_t squareColumn, std::int64_t squareRow);
     static std::uint64_t SquareOf(ViewPixel pixel);
+    // Calls visit(row) for every row filed under a square that meets the columns left..right and
+    // rows top..bottom (inclusive).
+    template <typename Visit>
+    void VisitSquares(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                      Visit&& visit) const;
     void File(int row);
     void Unfile(int row);
 

@@ -71,6 +71,22 @@ void EmptyTable(TDiagramForm& window) {
     }
 }
 
+void FillSeries(TDiagramForm& window, int series, int points,
+                const std::function<std::pair<QString, QString>(int s, int r)>& cell) {
+    for (int s = 0; s < series; ++s) {
+        if (s > 0) {
+            window.NewSeries();
+        }
+        TStringGrid& grid = window.Series().Current().Grid();
+        grid.SetRowCount(points + 1);
+        for (int r = 1; r <= points; ++r) {
+            const auto [x, y] = cell(s, r);
+            grid.SetCells(0, r, x);
+            grid.SetCells(1, r, y);
+        }
+    }
+}
+
 void SetMarkers(TDiagramForm& window, const Scale& scale) {
     SetMarker(window, "xMin", scale.xMin.x(), scale.xMin.y());
     SetMarker(window, "xMax", scale.xMax.x(), scale.xMax.y());

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 #include <Qt>
+#include <functional>
+#include <utility>
 
 class TDiagramForm;
 
@@ -27,6 +29,12 @@ void LoadPicture(TDiagramForm& window, const QString& path);
 // Empties every series' table behind the user's back (the header and one empty row), so that the
 // window closes without asking about unsaved points.
 void EmptyTable(TDiagramForm& window);
+
+// Fills `series` series of `points` rows each behind the user's back, the first in the current
+// series and each further one in a new series made for it (which ends as the current one); row r
+// of series s (from 0) holds cell(s, r).
+void FillSeries(TDiagramForm& window, int series, int points,
+                const std::function<std::pair<QString, QString>(int s, int r)>& cell);
 
 // A calibration: where the four markers are clicked on the view, and the values that go into
 // the scale boxes for them.
