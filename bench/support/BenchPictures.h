@@ -17,3 +17,9 @@ std::string ChartFile(ChartFormat format, int width, int height);
 // A 16384 x 16384 greyscale progressive JPEG of 694 scans, every one legal (tests/support/
 // ScanBombJpeg.h), written on first use.
 std::string ScanBombFile();
+
+// A PDF of A4 pages as a paper has them, written by Qt's PDF writer on first use: two columns of
+// text on every page, and on the last a vector figure across the page (a frame with a grid, ticks
+// and their numbers, four curves of 2000 points each with markers, a legend, a caption). With
+// `pages` 1 the figure's page alone. Needs a QGuiApplication.
+std::string PaperPdfFile(int pages);

@@ -2,17 +2,13 @@
 
 #include "platform/PixelStore.h"
 
+#include <QPainter>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <poppler-qt6.h>
 
 namespace {
-
-// The rows drawn at a time: poppler draws a band into 4 bytes a pixel of its own before it is
-// copied into the picture's 3.
-constexpr qsizetype kBandBytes = 8 * 1024 * 1024;
 
 // Poppler tells what it finds wrong in a file on the standard error output; the program tells
 // the user in its own words instead.
@@ -43,6 +39,11 @@ bool PdfDocument::Open(const QString& fileName) {
         failure_ = QStringLiteral("a PDF-fájlban nincs egyetlen oldal sem");
         return false;
     }
+    // Anti-aliased lines and text, as a viewer shows the page, drawn by poppler's QPainter
+    // backend straight into the picture's own memory in one pass; the default backend draws into
+    // a bitmap of its own of 5 bytes a pixel, to be copied, and works through the whole page again
+    // for every band of a page drawn in bands to spare memory.
+    document_->setRenderBackend(Poppler::Document::QPainterBackend);
     document_->setRenderHint(Poppler::Document::Antialiasing);
     document_->setRenderHint(Poppler::Document::TextAntialiasing);
     return true;
@@ -85,18 +86,11 @@ QImage PdfDocument::Render(int page, int dpi) {
         failure_ = PixelStore::NoMemoryReason();
         return {};
     }
-    const int bandRows = int(std::max<qsizetype>(1, kBandBytes / (4 * qsizetype(size.width()))));
-    for (int top = 0; top < size.height(); top += bandRows) {
-        const int rows = std::min(bandRows, size.height() - top);
-        const QImage band = at->renderToImage(dpi, dpi, 0, top, size.width(), rows)
-                                .convertToFormat(QImage::Format_RGB888);
-        if (band.width() != size.width() || band.height() != rows) {
-            failure_ = QStringLiteral("a PDF-fájl %1. oldala nem rajzolható ki").arg(page);
-            return {};
-        }
-        for (int y = 0; y < rows; ++y) {
-            std::memcpy(picture.scanLine(top + y), band.constScanLine(y), size_t(3 * size.width()));
-        }
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    if (!at->renderToPainter(&painter, dpi, dpi, 0, 0, size.width(), size.height())) {
+        failure_ = QStringLiteral("a PDF-fájl %1. oldala nem rajzolható ki").arg(page);
+        return {};
     }
     return picture;
 }

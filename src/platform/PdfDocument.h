@@ -32,10 +32,9 @@ public:
     QSize PixelSize(int page, int dpi) const;
     // The whole page drawn to fit into `box`, for a preview; a null image when it cannot be drawn.
     QImage Preview(int page, QSize box) const;
-    // The page at the resolution as opaque QImage::Format_RGB888 pixels, drawn a band of rows at a
-    // time straight into the picture's own memory, so that no more than a band is held twice; a
-    // null image, with the reason in Failure, when there is no memory for it or the page cannot
-    // be drawn.
+    // The page at the resolution as opaque QImage::Format_RGB888 pixels, drawn straight into the
+    // picture's own memory, so that little more than the picture is held; a null image, with the
+    // reason in Failure, when there is no memory for it or the page cannot be drawn.
     QImage Render(int page, int dpi);
     const QString& Failure() const { return failure_; }
 
