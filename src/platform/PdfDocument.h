@@ -5,13 +5,12 @@
 #include <QString>
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
+class PdfPages;
 
-// A PDF file read by poppler's Qt 6 binding, its pages drawn as pictures with anti-aliased lines
-// and text on white paper. As the picture decoders do, it tells its failures as values: the
-// reason, in the phrase a picture load error uses, is in Failure. Pages count from 1.
+// A PDF file read by poppler's Qt 6 binding (in the PDF module, see PdfPages), its pages drawn as
+// pictures with anti-aliased lines and text on white paper. As the picture decoders do, it tells
+// its failures as values: the reason, in the phrase a picture load error uses, is in Failure.
+// Pages count from 1.
 class PdfDocument {
 public:
     // The resolution a page is drawn at unless another is chosen, in dots per inch.
@@ -23,7 +22,7 @@ public:
     PdfDocument& operator=(PdfDocument&&) noexcept;
 
     // False, with the reason in Failure, when the file cannot be read as a PDF (a damaged or cut
-    // one among them), is locked by a password or holds no page.
+    // one among them), is locked by a password or holds no page, or the PDF module is missing.
     bool Open(const QString& fileName);
     const QString& FileName() const { return fileName_; }
     int PageCount() const;
@@ -39,7 +38,7 @@ public:
     const QString& Failure() const { return failure_; }
 
 private:
-    std::unique_ptr<Poppler::Document> document_;
+    std::unique_ptr<PdfPages> pages_;
     QString fileName_;
     QString failure_;
 };
