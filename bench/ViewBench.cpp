@@ -140,7 +140,8 @@ void BM_ZoomedViewRepaint_6000x4000(benchmark::State& state) {
 // One notch of Ctrl+wheel over the middle of the view of the 6000 x 4000 picture, from the wheel
 // event until the repainted view is on the X server. The steps walk the whole ladder, from
 // 100 % down to 5 %, up to 1600 % and down again, over and over; the first walk down and up
-// (cold_max_ms) also makes the reduced copies each new zoom shows.
+// (cold_max_ms) also makes the reduced copies each new zoom shows, the later ones (warm_max_ms)
+// make again those given up for room.
 void BM_CtrlWheelStep_6000x4000(benchmark::State& state) {
     TDiagramForm window;
     ShowWithPicture(window, 6000, 4000);
@@ -150,6 +151,7 @@ void BM_CtrlWheelStep_6000x4000(benchmark::State& state) {
     int angle = -120;
     std::vector<double> ms;
     double coldMax = 0;
+    double warmMax = 0;
     bool cold = true;
     for (auto _ : state) {
         const zelmora::Zoom before = window.View().Scale();
@@ -161,9 +163,7 @@ void BM_CtrlWheelStep_6000x4000(benchmark::State& state) {
         SyncWithServer();
         const double took = double(MonotonicNs() - start) / 1e6;
         ms.push_back(took);
-        if (cold) {
-            coldMax = std::max(coldMax, took);
-        }
+        (cold ? coldMax : warmMax) = std::max(cold ? coldMax : warmMax, took);
         // At an end of the ladder the wheel turns the other way; back at 100 % from above, the
         // first walk is over.
         const zelmora::Zoom after = window.View().Scale();
@@ -180,6 +180,7 @@ void BM_CtrlWheelStep_6000x4000(benchmark::State& state) {
     state.counters["median_ms"] = Median(ms);
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["cold_max_ms"] = coldMax;
+    state.counters["warm_max_ms"] = warmMax;
 }
 
 // Not what a user waits for: the whole paint box, picture and all, rendered into an image.

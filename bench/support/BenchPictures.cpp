@@ -15,6 +15,12 @@
 
 #include <jpeglib.h>
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
 namespace {
 
 const std::string& Folder() {
@@ -133,6 +139,93 @@ void WriteBmp(const std::string& path, int width, int height) {
     std::fclose(file);
 }
 
+// Two columns of justified-looking text lines on a page of the writer's units (1/600 inch).
+void DrawPaperText(QPainter& painter, const QRectF& area) {
+    painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 10));
+    const QString words = QStringLiteral(
+        "The measured displacement follows the model closely up to the yield point, where the "
+        "curves part; the residuals stay within the scatter of the repeated runs.");
+    const double column = (area.width() - 200) / 2;
+    for (int side = 0; side < 2; ++side) {
+        for (double y = area.top(); y < area.bottom(); y += 140) {
+            painter.drawText(QRectF(area.left() + side * (column + 200), y, column, 130),
+                             Qt::AlignLeft | Qt::TextSingleLine, words);
+        }
+    }
+}
+
+void DrawPaperFigure(QPainter& painter, const QRectF& frame) {
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    painter.setPen(QPen(QColor(200, 200, 200), 2));
+    for (int i = 1; i < 10; ++i) {
+        const double x = frame.left() + frame.width() * i / 10;
+        const double y = frame.top() + frame.height() * i / 10;
+        painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+        painter.drawLine(QPointF(frame.left(), y), QPointF(frame.right(), y));
+    }
+    painter.setPen(QPen(Qt::black, 5));
+    painter.drawRect(frame);
+    for (int i = 0; i <= 10; ++i) {
+        const double x = frame.left() + frame.width() * i / 10;
+        const double y = frame.bottom() - frame.height() * i / 10;
+        painter.drawLine(QPointF(x, frame.bottom()), QPointF(x, frame.bottom() + 40));
+        painter.drawLine(QPointF(frame.left() - 40, y), QPointF(frame.left(), y));
+        painter.drawText(QPointF(x - 30, frame.bottom() + 130), QString::number(i * 10));
+        painter.drawText(QPointF(frame.left() - 200, y + 30), QString::number(i * 5));
+    }
+    const QColor colours[] = {QColor(200, 30, 40), QColor(20, 90, 200), QColor(20, 150, 60),
+                              QColor(120, 60, 160)};
+    for (int c = 0; c < 4; ++c) {
+        QPainterPath curve;
+        for (int i = 0; i < 2000; ++i) {
+            const double t = i / 1999.0;
+            const double v = 0.5 + 0.4 * std::sin(6 * t + c) * std::exp(-t * c * 0.5);
+            const QPointF at(frame.left() + frame.width() * t, frame.bottom() - frame.height() * v);
+            if (i == 0) {
+                curve.moveTo(at);
+            } else {
+                curve.lineTo(at);
+            }
+        }
+        painter.setPen(QPen(colours[c], 6));
+        painter.drawPath(curve);
+        painter.setBrush(colours[c]);
+        for (int i = 0; i < 2000; i += 100) {
+            const QPointF at = curve.pointAtPercent(i / 1999.0);
+            painter.drawEllipse(at, 18, 18);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(frame.right() - 900, frame.top() + 100 + c * 90),
+                         QPointF(frame.right() - 700, frame.top() + 100 + c * 90));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(frame.right() - 660, frame.top() + 130 + c * 90),
+                         QStringLiteral("Minta %1").arg(c + 1));
+    }
+    painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 9));
+    painter.drawText(QPointF(frame.left(), frame.bottom() + 300),
+                     QStringLiteral("Figure 3. Displacement of the four samples against load."));
+}
+
+void WritePaperPdf(const std::string& path, int pages) {
+    QPdfWriter writer(QString::fromStdString(path));
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    const QRectF page(0, 0, writer.width(), writer.height());
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1) {
+            writer.newPage();
+        }
+        if (p < pages) {
+            DrawPaperText(painter, page.adjusted(600, 600, -600, -600));
+        } else {
+            DrawPaperText(painter, QRectF(600, 600, page.width() - 1200, 1600));
+            DrawPaperFigure(painter, QRectF(1200, 2600, page.width() - 2000, 3400));
+            DrawPaperText(painter, QRectF(600, 7000, page.width() - 1200, page.height() - 7600));
+        }
+    }
+}
+
 // Files written here are removed at the program's end.
 void Remember(const std::string& path) {
     if (Written().empty()) {
@@ -203,5 +296,17 @@ std::string HollowJpegFile() {
         }
         return file;
     }();
+    return path;
+}
+
+std::string PaperPdfFile(int pages) {
+    static std::map<int, std::string> files;
+    if (const auto found = files.find(pages); found != files.end()) {
+        return found->second;
+    }
+    const std::string path = Folder() + "/paper-" + std::to_string(pages) + ".pdf";
+    Remember(path);
+    WritePaperPdf(path, pages);
+    files[pages] = path;
     return path;
 }

@@ -25,3 +25,8 @@ std::string DeepPngFile();
 // A 4 GiB file that holds a JPEG start marker and nothing else (sparse: it takes no disk space),
 // written on first use.
 std::string HollowJpegFile();
+// A PDF of A4 pages as a paper has them, written by Qt's PDF writer on first use: two columns of
+// text on every page, and on the last a vector figure across the page (a frame with a grid, ticks
+// and their numbers, four curves of 2000 points each with markers, a legend, a caption). With
+// `pages` 1 the figure's page alone. Needs a QGuiApplication.
+std::string PaperPdfFile(int pages);

@@ -1,22 +1,40 @@
 #include "platform/PdfDocument.h"
 
+#include "platform/PdfPages.h"
 #include "platform/PixelStore.h"
 
-#include <QVariant>
+#include <QCoreApplication>
+#include <QLibrary>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <poppler-qt6.h>
 
 namespace {
 
-// The rows drawn at a time: poppler draws a band into 4 bytes a pixel of its own before it is
-// copied into the picture's 3.
-constexpr qsizetype kBandBytes = 8 * 1024 * 1024;
-
-// Poppler tells what it finds wrong in a file on the standard error output; the program tells
-// the user in its own words instead.
-void Quietly(const QString&, const QVariant&) {}
+// The PDF module's entry, the module loaded on the first call and kept; null, with the reason in
+// `failure`, when it cannot be loaded. An installed program finds the module in lib/zelmora
+// beside its bin folder, one in the build tree where the build put it.
+OpenPdfPages ModuleEntry(QString& failure) {
+    static QLibrary module;
+    static OpenPdfPages entry = nullptr;
+    if (entry != nullptr) {
+        return entry;
+    }
+    for (const QString& path :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelmora/") +
+              QStringLiteral(ZELMORA_PDF_MODULE_NAME),
+          QStringLiteral(ZELMORA_PDF_MODULE)}) {
+        module.setFileName(path);
+        if (module.load()) {
+            entry = reinterpret_cast<OpenPdfPages>(module.resolve(kOpenPdfPagesName));
+            if (entry != nullptr) {
+                return entry;
+            }
+        }
+    }
+    failure = QStringLiteral("a PDF-fájlok olvasója (%1) nem tölthető be: %2")
+                  .arg(QStringLiteral(ZELMORA_PDF_MODULE_NAME), module.errorString());
+    return nullptr;
+}
 
 } // namespace
 
@@ -26,77 +44,49 @@ PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
 PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 
 bool PdfDocument::Open(const QString& fileName) {
-    Poppler::setDebugErrorFunction(Quietly, QVariant());
     fileName_ = fileName;
-    document_ = Poppler::Document::load(fileName);
-    if (!document_) {
-        failure_ = QStringLiteral("a fájl nem olvasható PDF-dokumentum (sérült vagy csonka)");
-        return false;
+    pages_.reset();
+    if (const OpenPdfPages open = ModuleEntry(failure_)) {
+        pages_.reset(open(fileName, failure_));
     }
-    if (document_->isLocked()) {
-        document_.reset();
-        failure_ = QStringLiteral("a PDF-fájl jelszóval védett");
-        return false;
-    }
-    if (document_->numPages() < 1) {
-        document_.reset();
-        failure_ = QStringLiteral("a PDF-fájlban nincs egyetlen oldal sem");
-        return false;
-    }
-    document_->setRenderHint(Poppler::Document::Antialiasing);
-    document_->setRenderHint(Poppler::Document::TextAntialiasing);
-    return true;
+    return pages_ != nullptr;
 }
 
 int PdfDocument::PageCount() const {
-    return document_ ? document_->numPages() : 0;
+    return pages_ ? pages_->PageCount() : 0;
 }
 
 QSize PdfDocument::PixelSize(int page, int dpi) const {
-    const std::unique_ptr<Poppler::Page> at = document_ ? document_->page(page - 1) : nullptr;
-    if (!at) {
-        return {};
-    }
+    const QSizeF points = pages_ ? pages_->PagePoints(page) : QSizeF();
     // Points are 1/72 inch.
-    const QSizeF points = at->pageSizeF();
     return QSize(int(std::ceil(points.width() * dpi / 72)),
                  int(std::ceil(points.height() * dpi / 72)));
 }
 
 QImage PdfDocument::Preview(int page, QSize box) const {
-    const std::unique_ptr<Poppler::Page> at = document_ ? document_->page(page - 1) : nullptr;
-    if (!at) {
+    const QSizeF points = pages_ ? pages_->PagePoints(page) : QSizeF();
+    if (points.isEmpty()) {
         return {};
     }
-    const QSizeF points = at->pageSizeF();
     const double dpi = std::min(box.width() / points.width(), box.height() / points.height()) * 72;
-    return at->renderToImage(dpi, dpi);
+    return pages_->Drawn(page, dpi);
 }
 
 QImage PdfDocument::Render(int page, int dpi) {
-    const std::unique_ptr<Poppler::Page> at = document_ ? document_->page(page - 1) : nullptr;
-    if (!at) {
+    const QSize size = PixelSize(page, dpi);
+    if (size.isEmpty()) {
         failure_ = QStringLiteral("a PDF-fájl %1. oldala nem olvasható").arg(page);
         return {};
     }
-    const QSize size = PixelSize(page, dpi);
     QImage picture(size, QImage::Format_RGB888);
     if (picture.isNull()) {
         failure_ = PixelStore::NoMemoryReason();
         return {};
     }
-    const int bandRows = int(std::max<qsizetype>(1, kBandBytes / (4 * qsizetype(size.width()))));
-    for (int top = 0; top < size.height(); top += bandRows) {
-        const int rows = std::min(bandRows, size.height() - top);
-        const QImage band = at->renderToImage(dpi, dpi, 0, top, size.width(), rows)
-                                .convertToFormat(QImage::Format_RGB888);
-        if (band.width() != size.width() || band.height() != rows) {
-            failure_ = QStringLiteral("a PDF-fájl %1. oldala nem rajzolható ki").arg(page);
-            return {};
-        }
-        for (int y = 0; y < rows; ++y) {
-            std::memcpy(picture.scanLine(top + y), band.constScanLine(y), size_t(3 * size.width()));
-        }
+    picture.fill(Qt::white);
+    if (!pages_->Draw(page, dpi, picture)) {
+        failure_ = QStringLiteral("a PDF-fájl %1. oldala nem rajzolható ki").arg(page);
+        return {};
     }
     return picture;
 }

@@ -5,13 +5,12 @@
 #include <QString>
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
+class PdfPages;
 
-// A PDF file read by poppler's Qt 6 binding, its pages drawn as pictures with anti-aliased lines
-// and text on white paper. As the picture decoders do, it tells its failures as values: the
-// reason, in the phrase a picture load error uses, is in Failure. Pages count from 1.
+// A PDF file read by poppler's Qt 6 binding (in the PDF module, see PdfPages), its pages drawn as
+// pictures with anti-aliased lines and text on white paper. As the picture decoders do, it tells
+// its failures as values: the reason, in the phrase a picture load error uses, is in Failure.
+// Pages count from 1.
 class PdfDocument {
 public:
     // The resolution a page is drawn at unless another is chosen, in dots per inch.
@@ -23,7 +22,7 @@ public:
     PdfDocument& operator=(PdfDocument&&) noexcept;
 
     // False, with the reason in Failure, when the file cannot be read as a PDF (a damaged or cut
-    // one among them), is locked by a password or holds no page.
+    // one among them), is locked by a password or holds no page, or the PDF module is missing.
     bool Open(const QString& fileName);
     const QString& FileName() const { return fileName_; }
     int PageCount() const;
@@ -32,15 +31,14 @@ public:
     QSize PixelSize(int page, int dpi) const;
     // The whole page drawn to fit into `box`, for a preview; a null image when it cannot be drawn.
     QImage Preview(int page, QSize box) const;
-    // The page at the resolution as opaque QImage::Format_RGB888 pixels, drawn a band of rows at a
-    // time straight into the picture's own memory, so that no more than a band is held twice; a
-    // null image, with the reason in Failure, when there is no memory for it or the page cannot
-    // be drawn.
+    // The page at the resolution as opaque QImage::Format_RGB888 pixels, drawn straight into the
+    // picture's own memory, so that little more than the picture is held; a null image, with the
+    // reason in Failure, when there is no memory for it or the page cannot be drawn.
     QImage Render(int page, int dpi);
     const QString& Failure() const { return failure_; }
 
 private:
-    std::unique_ptr<Poppler::Document> document_;
+    std::unique_ptr<PdfPages> pages_;
     QString fileName_;
     QString failure_;
 };

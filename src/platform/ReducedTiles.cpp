@@ -29,6 +29,13 @@ inline quint32 MeanOfTwo(quint32 a, quint32 b) {
     return 0xff000000u | (redBlue & 0xff00ffu) | (green & 0xff00u);
 }
 
+// R, G, B bytes to 0xffRRGGBB words.
+void WidenRow(const uchar* from, int count, quint32* to) {
+    for (int x = 0; x < count; ++x, from += 3) {
+        to[x] = 0xff000000u | quint32(from[0]) << 16 | quint32(from[1]) << 8 | from[2];
+    }
+}
+
 // One level down: each pixel the rounded mean of the 2 x 2 pixels above it, of those there are
 // at the right and bottom edges.
 QImage Halved(const QImage& image) {
@@ -128,10 +135,15 @@ QImage ReducedTiles::Joined(int level, const QRect& region, TileOf tileOf) {
             const QRect placed(column * kTileSize, row * kTileSize, tile.width(), tile.height());
             const QRect part = placed & region;
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                std::memcpy(rgb.scanLine(y - region.top()) + 4 * (part.left() - region.left()),
-                            tile.constScanLine(y - placed.top()) +
-                                4 * (part.left() - placed.left()),
-                            size_t(4 * part.width()));
+                auto* to = reinterpret_cast<quint32*>(rgb.scanLine(y - region.top())) +
+                           (part.left() - region.left());
+                const uchar* from = tile.constScanLine(y - placed.top());
+                if (tile.format() == QImage::Format_RGB888) {
+                    WidenRow(from + 3 * (part.left() - placed.left()), part.width(), to);
+                } else {
+                    std::memcpy(to, from + 4 * (part.left() - placed.left()),
+                                size_t(4 * part.width()));
+                }
             }
         }
     }
@@ -178,7 +190,9 @@ QImage ReducedTiles::MadeTile(const PixelStore& store, const Key& key) const {
     return pixels;
 }
 
-void ReducedTiles::Keep(const Key& key, const QImage& pixels) {
+void ReducedTiles::Keep(const Key& key, const QImage& made) {
+    // Kept in three bytes a pixel: a quarter more tiles fit in the budget.
+    const QImage pixels = made.convertToFormat(QImage::Format_RGB888);
     const qsizetype bytes = pixels.sizeInBytes();
     while (!uses_.empty() && held_ + bytes > budget_) {
         const auto oldest = tiles_.find(uses_.back());

@@ -13,8 +13,8 @@ class PixelStore;
 // L - 1 (the picture itself for level 1), of as many of them as there are at the right and bottom
 // edges, rounded. The copies are made in tiles of 64 x 64 pixels as regions are asked for, each
 // from the picture (or from the four tiles of the level before, when they are at hand), the
-// missing tiles of a region on several threads, and kept within a budget of memory; the tile
-// used least recently goes first when a new one needs room.
+// missing tiles of a region on several threads, and kept as RGB888 within a budget of memory; the
+// tile used least recently goes first when a new one needs room.
 class ReducedTiles {
 public:
     explicit ReducedTiles(qsizetype budgetBytes) : budget_(budgetBytes) {}
@@ -50,7 +50,8 @@ private:
     // The tile, made if it is not kept; a null image when there is no memory for it.
     QImage TileAt(const PixelStore& store, const Key& key);
     QImage MadeTile(const PixelStore& store, const Key& key) const;
-    void Keep(const Key& key, const QImage& pixels);
+    // Keeps the tile made (Format_RGB32), giving up the tiles used least recently to make room.
+    void Keep(const Key& key, const QImage& made);
 
     qsizetype budget_;
     qsizetype held_ = 0;

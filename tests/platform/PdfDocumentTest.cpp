@@ -6,6 +6,7 @@
 #include "support/PdfFiles.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,8 +26,8 @@ protected:
     QTemporaryDir folder;
 };
 
-// The chart's square lands on its pixels at every resolution, the lines are anti-aliased, and the
-// bands the page is drawn in meet without a seam: the y axis is black in every row it spans.
+// The chart's square lands on its pixels at every resolution, the lines are anti-aliased, and
+// the y axis, a line of the thinnest width, shows in every row it spans.
 TEST_F(PdfDocumentTest, APageIsDrawnOnTheKnownPixelsAtEveryResolution) {
     PdfDocument document;
     ASSERT_TRUE(document.Open(ChartPdf())) << document.Failure().toStdString();
@@ -57,7 +58,8 @@ TEST_F(PdfDocumentTest, APageIsDrawnOnTheKnownPixelsAtEveryResolution) {
         EXPECT_GT(grey, 100) << "the diagonal line has no anti-aliased edge";
         const int axis = int(300 * scale);
         for (int y = int(310 * scale); y < int(2090 * scale); ++y) {
-            ASSERT_LT(qGray(page.pixel(axis, y)), 64) << y;
+            ASSERT_LT(std::min(qGray(page.pixel(axis - 1, y)), qGray(page.pixel(axis, y))), 200)
+                << y;
         }
     }
     // Page 1 has no chart; the preview fits into its box.
