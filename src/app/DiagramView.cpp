@@ -94,7 +94,7 @@ void TDiagramForm::LoadPdfPage(const QString& fileName) {
         settings.setValue(kPdfResolutionSetting, resolution);
     }
     ReplacePicture([&](TPicture& loaded) { loaded.LoadFromPdfPage(document, page, resolution); },
-                   PictureOrigin());
+                   PictureOrigin::OfPdfPage(fileName, page, resolution));
 }
 
 void TDiagramForm::ReplacePicture(const std::function<void(TPicture&)>& load,

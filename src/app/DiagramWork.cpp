@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -181,14 +182,21 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
     }
     std::future<std::unique_ptr<TPicture>> decoded;
     if (work.picture) {
-        decoded = std::async(std::launch::async, [picture = std::move(*work.picture),
-                                                  name = WorkFileText(fileName) +
-                                                         QStringLiteral(" képe")]() mutable {
-            auto shown = std::make_unique<TPicture>();
-            shown->LoadFromBytes(QByteArray::fromStdString(std::move(picture.bytes)),
-                                 FromUtf8(picture.suffix), name);
-            return shown;
-        });
+        // Only the bytes go to the thread: the rest of the picture's record stays for the work.
+        const zelmora::Work::Picture& kept = *work.picture;
+        decoded = std::async(
+            std::launch::async,
+            [bytes = QByteArray::fromStdString(std::exchange(work.picture->bytes, {})),
+             suffix = FromUtf8(kept.suffix), page = kept.pdfPage, dpi = kept.pdfResolution,
+             name = WorkFileText(fileName) + QStringLiteral(" képe")]() mutable {
+                auto shown = std::make_unique<TPicture>();
+                if (page > 0) {
+                    shown->LoadFromPdfBytes(bytes, page, dpi, name);
+                } else {
+                    shown->LoadFromBytes(std::move(bytes), suffix, name);
+                }
+                return shown;
+            });
     }
     std::vector<TStringGrid*> grids;
     for (const zelmora::Work::Series& kept : work.series) {
@@ -208,10 +216,11 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
 
 void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
                                const std::vector<TStringGrid*>& grids, const QString& workFile) {
-    pictureOrigin = work.picture
-                        ? PictureOrigin::OfWorkFile(workFile, FromUtf8(work.picture->fileName),
-                                                    FromUtf8(work.picture->suffix))
-                        : PictureOrigin();
+    pictureOrigin =
+        work.picture ? PictureOrigin::OfWorkFile(workFile, FromUtf8(work.picture->fileName),
+                                                 FromUtf8(work.picture->suffix),
+                                                 work.picture->pdfPage, work.picture->pdfResolution)
+                     : PictureOrigin();
     picture = std::move(shown);
     zoom = zelmora::Zoom(work.zoomNumerator, work.zoomDenominator);
     ShowZoom();

@@ -51,16 +51,26 @@ PictureOrigin PictureOrigin::OfFile(const QString& fileName) {
 }
 
 PictureOrigin PictureOrigin::OfWorkFile(const QString& workFile, const QString& fileName,
-                                        const QString& suffix) {
+                                        const QString& suffix, int pdfPage, int pdfResolution) {
     PictureOrigin origin = OfFile(workFile);
     origin.inWorkFile_ = true;
     origin.fileName_ = fileName;
     origin.suffix_ = suffix;
+    origin.pdfPage_ = pdfPage;
+    origin.pdfResolution_ = pdfResolution;
+    return origin;
+}
+
+PictureOrigin PictureOrigin::OfPdfPage(const QString& fileName, int page, int resolution) {
+    PictureOrigin origin = OfFile(fileName);
+    origin.pdfPage_ = page;
+    origin.pdfResolution_ = resolution;
     return origin;
 }
 
 zelmora::Work::Picture PictureOrigin::ForWork(const TPicture& picture) const {
-    zelmora::Work::Picture kept{fileName_.toStdString(), suffix_.toStdString(), {}};
+    zelmora::Work::Picture kept{
+        fileName_.toStdString(), suffix_.toStdString(), {}, pdfPage_, pdfResolution_};
     const QFileInfo now(holder_);
     if (!holder_.isEmpty() && now.isFile() && now.size() == size_ &&
         now.lastModified() == modified_) {
@@ -82,6 +92,8 @@ zelmora::Work::Picture PictureOrigin::ForWork(const TPicture& picture) const {
         }
     }
     kept.suffix = "png";
+    kept.pdfPage = 0;
+    kept.pdfResolution = 0;
     kept.bytes = PngOf(picture);
     if (kept.bytes.empty()) {
         throw zelmora::Exception("Nincs elég memória a kép munkafájlba mentéséhez.");

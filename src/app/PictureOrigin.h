@@ -18,7 +18,9 @@ public:
     static PictureOrigin OfFile(const QString& fileName);
     // The picture of a work file, saved there from `fileName` in the format `suffix`.
     static PictureOrigin OfWorkFile(const QString& workFile, const QString& fileName,
-                                    const QString& suffix);
+                                    const QString& suffix, int pdfPage = 0, int pdfResolution = 0);
+    // A page of a PDF file, drawn at the resolution chosen for it.
+    static PictureOrigin OfPdfPage(const QString& fileName, int page, int resolution);
 
     // The picture as a work file keeps it: the bytes it came in while the file holding them is as
     // it was, else (a pasted picture, a file changed or gone since) the shown pixels as PNG, which
@@ -32,5 +34,7 @@ private:
     QString fileName_;
     QString suffix_;
     qint64 size_ = -1;
+    int pdfPage_ = 0;
+    int pdfResolution_ = 0;
     QDateTime modified_;
 };

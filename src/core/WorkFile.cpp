@@ -242,8 +242,12 @@ Json Manifest(const Work& work) {
           {"zoom", {work.zoomNumerator, work.zoomDenominator}}}},
     };
     if (work.picture) {
-        manifest["picture"] = {{"file", work.picture->fileName},
-                               {"entry", PictureEntry(work.picture->suffix)}};
+        Json& picture = manifest["picture"];
+        picture = {{"file", work.picture->fileName}, {"entry", PictureEntry(work.picture->suffix)}};
+        if (work.picture->suffix == "pdf") {
+            picture["page"] = work.picture->pdfPage;
+            picture["resolution"] = work.picture->pdfResolution;
+        }
     }
     return manifest;
 }
@@ -360,6 +364,13 @@ Work ReadManifest(const Json& manifest, const ZipArchive& archive) {
         read.suffix = entry.rfind("picture.", 0) == 0 ? entry.substr(8) : std::string();
         if (!SoundSuffix(read.suffix)) {
             BadField("picture.entry");
+        }
+        if (read.suffix == "pdf") {
+            read.pdfPage = static_cast<int>(Whole(Member(*picture, "page", "picture"),
+                                                  "picture.page", 1, WorkFile::kMaxPdfPage));
+            read.pdfResolution =
+                static_cast<int>(Whole(Member(*picture, "resolution", "picture"),
+                                       "picture.resolution", 1, WorkFile::kMaxPdfResolution));
         }
         std::optional<std::string> bytes = archive.Read(entry, WorkFile::kMaxPictureBytes);
         if (!bytes) {

@@ -16,10 +16,14 @@ namespace zelmora {
 struct Work {
     // The picture's own bytes as they came (a file's content), so that the work file holds it;
     // `suffix` tells its format ("jpg", "bmp", "png", ...), `fileName` where it was loaded from.
+    // A PDF file's page is drawn again from the file's bytes: its page (from 1) and the resolution
+    // chosen for it, in dots per inch.
     struct Picture {
         std::string fileName;
         std::string suffix;
         std::string bytes;
+        int pdfPage = 0;
+        int pdfResolution = 0;
     };
     struct Series {
         std::string name;
@@ -73,6 +77,9 @@ public:
     static constexpr std::size_t kMaxPictureBytes =
         (std::size_t{1} << 31) + (std::size_t{64} << 20);
     static constexpr std::size_t kMaxSeries = 1000;
+    // A PDF page's number and resolution are at most these.
+    static constexpr int kMaxPdfPage = 1000000;
+    static constexpr int kMaxPdfResolution = 4800;
 
     static std::string Bytes(const Work& work);
     // The work a file's bytes hold; throws zelmora::Exception with the reason (in Hungarian) for

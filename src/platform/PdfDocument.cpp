@@ -7,17 +7,22 @@
 #include <QLibrary>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
-// The PDF module's entry, the module loaded on the first call and kept; null, with the reason in
-// `failure`, when it cannot be loaded. An installed program finds the module in lib/zelmora
-// beside its bin folder, one in the build tree where the build put it.
-OpenPdfPages ModuleEntry(QString& failure) {
+// The PDF module's entry of this name, the module loaded on the first call and kept; null, with
+// the reason in `failure`, when it cannot be loaded. An installed program finds the module in
+// lib/zelmora beside its bin folder, one in the build tree where the build put it. Two threads
+// may ask at once (a work file's PDF is drawn on a thread of its own).
+QFunctionPointer ModuleEntry(const char* name, QString& failure) {
+    static std::mutex loading;
+    const std::lock_guard<std::mutex> lock(loading);
     static QLibrary module;
-    static OpenPdfPages entry = nullptr;
-    if (entry != nullptr) {
-        return entry;
+    if (module.isLoaded()) {
+        if (const QFunctionPointer entry = module.resolve(name)) {
+            return entry;
+        }
     }
     for (const QString& path :
          {QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelmora/") +
@@ -25,8 +30,7 @@ OpenPdfPages ModuleEntry(QString& failure) {
           QStringLiteral(ZELMORA_PDF_MODULE)}) {
         module.setFileName(path);
         if (module.load()) {
-            entry = reinterpret_cast<OpenPdfPages>(module.resolve(kOpenPdfPagesName));
-            if (entry != nullptr) {
+            if (const QFunctionPointer entry = module.resolve(name)) {
                 return entry;
             }
         }
@@ -46,8 +50,18 @@ PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 bool PdfDocument::Open(const QString& fileName) {
     fileName_ = fileName;
     pages_.reset();
-    if (const OpenPdfPages open = ModuleEntry(failure_)) {
+    if (const auto open =
+            reinterpret_cast<OpenPdfPages>(ModuleEntry(kOpenPdfPagesName, failure_))) {
         pages_.reset(open(fileName, failure_));
+    }
+    return pages_ != nullptr;
+}
+
+bool PdfDocument::OpenData(const QByteArray& bytes, const QString& name) {
+    fileName_ = name;
+    pages_.reset();
+    if (const auto open = reinterpret_cast<OpenPdfData>(ModuleEntry(kOpenPdfDataName, failure_))) {
+        pages_.reset(open(bytes, failure_));
     }
     return pages_ != nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,8 @@ public:
     // False, with the reason in Failure, when the file cannot be read as a PDF (a damaged or cut
     // one among them), is locked by a password or holds no page, or the PDF module is missing.
     bool Open(const QString& fileName);
+    // The same for a PDF file's bytes; `name` names it in the messages.
+    bool OpenData(const QByteArray& bytes, const QString& name);
     const QString& FileName() const { return fileName_; }
     int PageCount() const;
     // The page's size in whole pixels at the resolution: every pixel that the page covers a part

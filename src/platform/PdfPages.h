@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -26,3 +27,6 @@ public:
 // password or holds no page.
 using OpenPdfPages = PdfPages* (*)(const QString& fileName, QString& failure);
 inline constexpr char kOpenPdfPagesName[] = "ZelmoraOpenPdfPages";
+// The same for a PDF file's bytes held in memory (the PDF a work file keeps).
+using OpenPdfData = PdfPages* (*)(const QByteArray& bytes, QString& failure);
+inline constexpr char kOpenPdfDataName[] = "ZelmoraOpenPdfData";

@@ -43,11 +43,8 @@ private:
 // the user in its own words instead.
 void Quietly(const QString&, const QVariant&) {}
 
-} // namespace
-
-extern "C" Q_DECL_EXPORT PdfPages* ZelmoraOpenPdfPages(const QString& fileName, QString& failure) {
-    Poppler::setDebugErrorFunction(Quietly, QVariant());
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(fileName);
+// The document poppler read, checked and set up for drawing; null, with the reason in failure.
+PdfPages* Checked(std::unique_ptr<Poppler::Document> document, QString& failure) {
     if (!document) {
         failure = QStringLiteral("a fájl nem olvasható PDF-dokumentum (sérült vagy csonka)");
         return nullptr;
@@ -68,4 +65,16 @@ extern "C" Q_DECL_EXPORT PdfPages* ZelmoraOpenPdfPages(const QString& fileName, 
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     return new PopplerPages(std::move(document));
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT PdfPages* ZelmoraOpenPdfPages(const QString& fileName, QString& failure) {
+    Poppler::setDebugErrorFunction(Quietly, QVariant());
+    return Checked(Poppler::Document::load(fileName), failure);
+}
+
+extern "C" Q_DECL_EXPORT PdfPages* ZelmoraOpenPdfData(const QByteArray& bytes, QString& failure) {
+    Poppler::setDebugErrorFunction(Quietly, QVariant());
+    return Checked(Poppler::Document::loadFromData(bytes), failure);
 }

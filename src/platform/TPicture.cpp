@@ -378,9 +378,24 @@ int TPicture::PdfResolution(const PdfDocument& document, int page, int dpi) {
 }
 
 void TPicture::LoadFromPdfPage(PdfDocument& document, int page, int dpi) {
-    pixels_ = PixelStore();
     const BusyCursor busy;
-    const QString picture = FilePicture(document.FileName());
+    RenderPdfPage(document, page, dpi, FilePicture(document.FileName()));
+}
+
+void TPicture::LoadFromPdfBytes(const QByteArray& bytes, int page, int dpi,
+                                const QString& picture) {
+    PdfDocument document;
+    if (!document.OpenData(bytes, picture)) {
+        RefusePicture(picture, document.Failure());
+    }
+    if (page < 1 || page > document.PageCount()) {
+        RefusePicture(picture, QStringLiteral("a PDF-fájlnak nincs %1. oldala").arg(page));
+    }
+    RenderPdfPage(document, page, dpi, picture);
+}
+
+void TPicture::RenderPdfPage(PdfDocument& document, int page, int dpi, const QString& picture) {
+    pixels_ = PixelStore();
     const int resolution = PdfResolution(document, page, dpi);
     const QSize size = document.PixelSize(page, resolution);
     RefuseIfTooLarge(picture, size.width(), size.height());

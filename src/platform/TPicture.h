@@ -40,6 +40,8 @@ public:
     // munkafájl képe"). Throws as LoadFromFile does and changes nothing then. Shows no busy cursor,
     // so that it may run on a thread of its own.
     void LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture);
+    // The same for a PDF file's bytes: the page drawn as LoadFromPdfPage draws it at `dpi`.
+    void LoadFromPdfBytes(const QByteArray& bytes, int page, int dpi, const QString& picture);
 
     int Width() const { return pixels_.Width(); }
     int Height() const { return pixels_.Height(); }
@@ -63,5 +65,8 @@ public:
     static QStringList LoadablePatterns();
 
 private:
+    // LoadFromPdfPage without the busy cursor; `picture` begins a refusal's message.
+    void RenderPdfPage(PdfDocument& document, int page, int dpi, const QString& picture);
+
     PixelStore pixels_;
 };

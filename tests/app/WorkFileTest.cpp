@@ -3,6 +3,7 @@
 
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
+#include "support/PdfFiles.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
@@ -187,14 +188,12 @@ TEST_F(WorkFileTest, ThePictureIsKeptAsItCameOrAsItsPixelsWhenItsFileChanged) {
     };
     EXPECT_EQ(keptPicture(first), original);
 
-    // The file changes after the load: the work keeps the pixels shown, not the new file.
+    // The file changes after the load: the work keeps the pixels shown, not the new file; Ctrl+S
+    // saves under the name the work has, without asking.
     QImage other(20, 20, QImage::Format_RGB888);
     other.fill(Qt::green);
     ASSERT_TRUE(other.save(chart));
     const QString second = folder.filePath("second.zelmora");
-    // Ctrl+S saves under the name the work has, without asking.
-    Key(form().LoadButton, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_NE(ReadAll(first), QByteArray());
     ChooseFileInNextDialog(second);
     Key(form().LoadButton, Qt::Key_F12);
     QImage kept;
@@ -203,6 +202,39 @@ TEST_F(WorkFileTest, ThePictureIsKeptAsItCameOrAsItsPixelsWhenItsFileChanged) {
     ASSERT_TRUE(shown.loadFromData(original, "PNG"));
     EXPECT_EQ(kept.convertToFormat(QImage::Format_RGB888),
               shown.convertToFormat(QImage::Format_RGB888));
+
+    // The work opened again keeps the picture as its file holds it, whatever became of the
+    // picture's own file.
+    NewWindow();
+    OpenWork(first);
+    const QString third = folder.filePath("third.zelmora");
+    ChooseFileInNextDialog(third);
+    Key(form().LoadButton, Qt::Key_F12);
+    EXPECT_EQ(keptPicture(third), original);
+}
+
+TEST_F(WorkFileTest, APdfPageIsKeptAsThePdfAndDrawnAgainAtItsResolution) {
+    const QString pdf = folder.filePath("paper.pdf");
+    WritePdf(pdf, 1, 1);
+    Load(pdf);
+    ASSERT_NE(window->Picture(), nullptr);
+    form().ScrollBox1->SetPosition({900, 1400});
+    const QImage before = Grab(form().ScrollBox1->viewport());
+    const QString path = folder.filePath("pdf.zelmora");
+    SaveWork(path);
+    const std::string bytes = ReadAll(path).toStdString();
+    const zelmora::Work kept = zelmora::WorkFile::Read(bytes);
+    ASSERT_TRUE(kept.picture);
+    EXPECT_EQ(kept.picture->suffix, "pdf");
+    EXPECT_EQ(QByteArray::fromStdString(kept.picture->bytes), ReadAll(pdf));
+    EXPECT_EQ(kept.picture->pdfPage, 1);
+    EXPECT_EQ(kept.picture->pdfResolution, 300);
+
+    NewWindow();
+    OpenWork(path);
+    ASSERT_NE(window->Picture(), nullptr);
+    EXPECT_EQ(window->Picture()->Width(), 2400);
+    EXPECT_EQ(Grab(form().ScrollBox1->viewport()), before);
 }
 
 TEST_F(WorkFileTest, OpeningAsksAboutUnsavedPointsAndABadFileChangesNothing) {

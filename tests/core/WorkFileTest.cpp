@@ -46,6 +46,8 @@ void ExpectSame(const Work& read, const Work& written) {
         EXPECT_EQ(read.picture->fileName, written.picture->fileName);
         EXPECT_EQ(read.picture->suffix, written.picture->suffix);
         EXPECT_EQ(read.picture->bytes, written.picture->bytes);
+        EXPECT_EQ(read.picture->pdfPage, written.picture->pdfPage);
+        EXPECT_EQ(read.picture->pdfResolution, written.picture->pdfResolution);
     }
     EXPECT_EQ(read.markers, written.markers);
     EXPECT_EQ(read.scaleTexts, written.scaleTexts);
@@ -74,6 +76,10 @@ void ExpectSame(const Work& read, const Work& written) {
 TEST(WorkFile, EveryFieldComesBackAsItWasWritten) {
     const Work work = Example();
     ExpectSame(WorkFile::Read(WorkFile::Bytes(work)), work);
+    // A page of a PDF file, drawn again from the file at its resolution.
+    Work pdf = Example();
+    pdf.picture = Work::Picture{"/home/anna/cikk.pdf", "pdf", "%PDF-1.4 ...", 3, 600};
+    ExpectSame(WorkFile::Read(WorkFile::Bytes(pdf)), pdf);
     // A work of a fresh window: no picture, one empty series, no fit.
     const Work fresh;
     ExpectSame(WorkFile::Read(WorkFile::Bytes(fresh)), fresh);
@@ -171,6 +177,10 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
          WithManifest(
              ExampleManifestWith("\"entry\":\"picture.jpg\"", "\"entry\":\"picture.../x\"")),
          "hibás munkafájl-leírás: a(z) „picture.entry” mező hiányzik vagy hibás"},
+        {"a PDF page without its number",
+         WithManifest(ExampleManifestWith("\"entry\":\"picture.jpg\"", "\"entry\":\"picture.pdf\""),
+                      {{"picture.pdf", "%PDF", false}}),
+         "hibás munkafájl-leírás: a(z) „picture.page” mező hiányzik vagy hibás"},
         {"the picture missing", WithManifest(ExampleManifestWith("\"mode\"", "\"mode\"")),
          "a munkafájlból hiányzik a kép („picture.jpg”)"},
         {"a cell with an escape that means nothing",
