@@ -30,81 +30,93 @@ bool HasLeadingZero(std::string_view text) {
 
 enum class GlyphVerdict { Matches, Mismatch, Doubtful };
 
+struct Reconciled {
+    GlyphVerdict verdict = GlyphVerdict::Mismatch;
+    std::string text;
+};
+
 std::int32_t Median(std::vector<std::int32_t> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// Whether the glyphs are the text's characters: one glyph a character, the digits of one height
-// on one baseline, the signs and separators small, a comma reaching below the baseline where a
-// point does not, and no gap between two digits wide enough to have held a point. Doubtful: a
-// raised glyph (an exponent) or one of digit height but small, or a separator that the picture
-// shows as the other one.
-GlyphVerdict CheckGlyphs(const std::string& text, const std::vector<GlyphBox>& glyphs) {
-    if (glyphs.size() != text.size()) {
-        return GlyphVerdict::Mismatch;
+// The label's text from its glyphs and the text read: the digits as read, one a glyph of digit
+// height on the digits' baseline, and the signs and separators as their glyphs' shapes show
+// them (a reader drops a point or takes a comma for one more often than it misreads a digit): a
+// minus short and in the middle, a point small on the baseline, a comma small and reaching below
+// it. Mismatch: the read digits are not the digit glyphs. Doubtful: a glyph raised off the
+// baseline or small but no sign (an exponent, a letter), a separator that could be either, or two
+// digits far enough apart to have held a point between them.
+Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyphs) {
+    Reconciled result;
+    std::string digits;
+    for (const char c : read) {
+        if (IsDigit(c)) {
+            digits += c;
+        } else if (c != '-' && c != '.' && c != ',') {
+            return result;
+        }
+    }
+    std::int32_t tallest = 0;
+    for (const GlyphBox& g : glyphs) {
+        tallest = std::max(tallest, g.Height());
     }
     std::vector<std::int32_t> tops;
     std::vector<std::int32_t> bottoms;
-    std::int32_t height = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsDigit(text[i])) {
-            tops.push_back(glyphs[i].top);
-            bottoms.push_back(glyphs[i].bottom);
-            height = std::max(height, glyphs[i].Height());
+    for (const GlyphBox& g : glyphs) {
+        if (g.Height() >= 0.75 * tallest) {
+            tops.push_back(g.top);
+            bottoms.push_back(g.bottom);
         }
     }
     if (tops.empty()) {
-        return GlyphVerdict::Mismatch;
+        return result;
     }
     const std::int32_t top = Median(tops);
     const std::int32_t baseline = Median(bottoms);
     const double h = double(baseline - top);
-    std::vector<std::int32_t> digitGaps;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const GlyphBox& g = glyphs[i];
-        switch (text[i]) {
-        case '-':
-            if (g.Height() > 0.3 * h || g.Width() < g.Height() || g.top < top + 0.2 * h ||
-                g.bottom > baseline - 0.2 * h) {
-                return GlyphVerdict::Mismatch;
-            }
-            break;
-        case '.':
-        case ',': {
-            if (g.Height() > 0.5 * h || g.Width() > 0.45 * h || g.top < top + 0.5 * h) {
-                return GlyphVerdict::Mismatch;
-            }
-            // How far below the digits' last row the glyph reaches.
-            const std::int32_t descent = g.bottom - baseline;
-            const bool comma = descent >= 2;
-            const bool point = descent <= 0;
-            if (comma == point || comma != (text[i] == ',')) {
-                return GlyphVerdict::Doubtful;
-            }
-            break;
-        }
-        default:
-            if (g.bottom < baseline - 0.25 * h) {
-                return GlyphVerdict::Doubtful; // raised: an exponent
-            }
-            if (g.Height() < 0.85 * h) {
-                return g.Height() > 0.3 * h ? GlyphVerdict::Doubtful : GlyphVerdict::Mismatch;
-            }
+    std::size_t next = 0;
+    const GlyphBox* previousDigit = nullptr;
+    for (const GlyphBox& g : glyphs) {
+        if (g.Height() >= 0.75 * tallest) {
             if (std::abs(g.top - top) > 1 || std::abs(g.bottom - baseline) > 1) {
-                return GlyphVerdict::Mismatch;
+                result.verdict = GlyphVerdict::Doubtful; // raised or lowered
+                return result;
             }
-            if (i > 0 && IsDigit(text[i - 1])) {
-                digitGaps.push_back(g.left - glyphs[i - 1].right);
+            // Digits are printed at one advance, about 0.9 of their height; a lost point would
+            // add half a height.
+            if (previousDigit &&
+                (g.left + g.right) - (previousDigit->left + previousDigit->right) > 2 * 1.1 * h) {
+                result.verdict = GlyphVerdict::Doubtful;
+                return result;
             }
+            result.text += next < digits.size() ? digits[next] : '?';
+            ++next;
+            previousDigit = &g;
+            continue;
+        }
+        previousDigit = nullptr;
+        const std::int32_t descent = g.bottom - baseline;
+        if (g.Height() <= 0.3 * h && g.Width() >= 1.5 * g.Height() && g.top >= top + 0.2 * h &&
+            g.bottom <= baseline - 0.2 * h) {
+            result.text += '-';
+        } else if (g.Width() <= 0.45 * h && g.Height() <= 0.7 * h && g.top >= top + 0.5 * h) {
+            // A comma reaches below the baseline, two rows or, drawn tall and thin, one; a point
+            // sits on it and is about as wide as high.
+            const bool comma = descent >= 2 || (descent == 1 && g.Height() >= 2.5 * g.Width());
+            const bool point = descent <= 0 && descent >= -1 && g.Height() <= 1.5 * g.Width() + 0.5;
+            if (comma == point) {
+                result.verdict = GlyphVerdict::Doubtful;
+                return result;
+            }
+            result.text += comma ? ',' : '.';
+        } else {
+            result.verdict = GlyphVerdict::Doubtful;
+            return result;
         }
     }
-    for (const std::int32_t gap : digitGaps) {
-        if (gap >= 0.35 * h) {
-            return GlyphVerdict::Doubtful;
-        }
-    }
-    return GlyphVerdict::Matches;
+    result.verdict = next == digits.size() ? GlyphVerdict::Matches : GlyphVerdict::Mismatch;
+    return result;
 }
 
 struct Labelled {
@@ -258,17 +270,14 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
     AxisScale scale;
     std::vector<Labelled> read;
     for (const ReadLabel& label : labels) {
-        if (HasLeadingZero(label.text)) {
+        const Reconciled reconciled = Reconcile(label.text, label.glyphs);
+        if (reconciled.verdict == GlyphVerdict::Doubtful ||
+            (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
             scale.refusal = AxisRefusal::DoubtfulText;
             return scale;
         }
-        const GlyphVerdict verdict = CheckGlyphs(label.text, label.glyphs);
-        if (verdict == GlyphVerdict::Doubtful) {
-            scale.refusal = AxisRefusal::DoubtfulText;
-            return scale;
-        }
-        const std::optional<LabelNumber> number = ParseLabelNumber(label.text);
-        if (verdict == GlyphVerdict::Matches && number) {
+        const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
+        if (reconciled.verdict == GlyphVerdict::Matches && number) {
             read.push_back({label.tick, *number});
             scale.readTicks.push_back(label.tick);
         }

@@ -52,7 +52,8 @@ TEST(AxisScale, ReadsOnlyTheNumbersTickLabelsPrint) {
 
 // Glyphs as a plain font at 10 pixels a digit prints them: digits 6 x 10 on the baseline row 109,
 // a point 2 x 2 on it, a comma 2 x 4 reaching 2 rows below, a minus 5 x 1 in the middle, one
-// pixel between glyphs. A '^' stands for a raised digit (an exponent), 'x' for a glyph too many.
+// pixel between glyphs. A '^' stands for a raised digit (an exponent), 'x' for a glyph too many,
+// '~' for a separator that is neither clearly a point nor a comma, '_' for a lost point's gap.
 std::vector<GlyphBox> Glyphs(const std::string& shown) {
     std::vector<GlyphBox> glyphs;
     std::int32_t left = 0;
@@ -71,8 +72,11 @@ std::vector<GlyphBox> Glyphs(const std::string& shown) {
         case '^':
             g = {left, 97, left + 4, 104};
             break;
+        case '~': // a separator one row below the baseline, as wide as high: point or comma
+            g = {left, 108, left + 2, 111};
+            break;
         case '_': // a gap as wide as a point with its spaces
-            left += 3;
+            left += 5;
             continue;
         default:
             g = {left, 100, left + 6, 110};
@@ -121,6 +125,14 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
          "0",
          "30",
          false},
+        {"points the reader lost, on the picture",
+         Labels(0, 50, {"000", "050", "100", "150"}, {"0.00", "0.50", "1.00", "1.50"}), 0, 150,
+         "0.00", "1.50", false},
+        {"commas read as points",
+         Labels(0, 50, {"2.000", "4.000", "6.000"}, {"2,000", "4,000", "6,000"}), 0, 100, "2000",
+         "6000", false},
+        {"a minus the reader lost", Labels(0, 50, {"1", "0", "1"}, {"-1", "0", "1"}), 0, 100, "-1",
+         "1", false},
         {"decades", Labels(300, -70, {"1", "10", "100", "1000"}), 300, 90, "1", "1000", true},
         {"decades below one", Labels(20, 33, {"0.01", "0.1", "1", "10"}), 20, 119, "0.01", "10",
          true},
@@ -145,15 +157,12 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
     };
     const Row rows[] = {
         {"two labels", Labels(0, 50, {"0", "1"}), AxisRefusal::TooFewLabels},
-        {"1.00 and 0.50 read as 100 and 050",
-         Labels(0, 50, {"000", "050", "100", "150"}, {"0.00", "0.50", "1.00", "1.50"}),
+        {"0.50 read as 050, no point on the picture", Labels(0, 50, {"000", "050", "100"}),
          AxisRefusal::DoubtfulText},
-        {"points lost from the text, the glyphs kept",
-         Labels(0, 50, {"100", "150", "200"}, {"1.00", "1.50", "2.00"}), AxisRefusal::TooFewLabels},
         {"points lost from text and picture, their gaps kept",
          Labels(0, 50, {"100", "150", "200"}, {"1_00", "1_50", "2_00"}), AxisRefusal::DoubtfulText},
-        {"8,000 read as 8.000",
-         Labels(0, 50, {"2.000", "4.000", "6.000"}, {"2,000", "4,000", "6,000"}),
+        {"a separator that could be a point or a comma",
+         Labels(0, 50, {"2,000", "4,000", "6,000"}, {"2~000", "4~000", "6~000"}),
          AxisRefusal::DoubtfulText},
         {"10^k read as 10k",
          Labels(0, 50, {"100", "101", "102", "103"}, {"10^", "10^", "10^", "10^"}),
