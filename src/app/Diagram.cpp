@@ -43,6 +43,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     WireScrollBars();
     WireGestures();
     WireMarks();
+    WireAxes();
 
     TApplication::SetHintHidePause(this, 5000);
 }

@@ -14,6 +14,7 @@
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
 #include "core/WorkFile.h"
+#include "core/extraction/AxisReading.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
@@ -67,6 +68,15 @@ public:
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void xAxisPaint(TCanvas& canvas);
     void yAxisPaint(TCanvas& canvas);
+
+    // DiagramAxes.cpp: Ctrl+L in scale entry reads the axes off the picture and proposes the
+    // markers and their values in a bar over the view; Enter (or its button) takes them, Escape
+    // drops them.
+    void ReadAxesClick();
+    void AcceptAxesProposal();
+    void CancelAxesProposal();
+    // The bar of the proposal, hidden while there is none.
+    QWidget& AxesProposalBar() { return *axesBar; }
 
     // DiagramView.cpp: the picture, the function colour, the view, the magnifier, the readout.
     void LoadButtonClick();
@@ -180,6 +190,12 @@ private:
     void ScrollToMark(int row);
     void DrawMarkerLines(TCanvas& canvas);
     void DrawPointMarks(TCanvas& canvas);
+    // DiagramAxes.cpp
+    void WireAxes();
+    // The proposal on the view (the ticks found, the labels read, the chosen markers' lines) and
+    // on the rulers (the chosen markers).
+    void DrawAxesProposal(TCanvas& canvas);
+    void DrawAxesProposalOnRuler(TCanvas& canvas, bool alongX, int offset);
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
@@ -202,6 +218,14 @@ private:
     std::unique_ptr<TColorDialog> ColorDialog1;
     std::unique_ptr<SeriesList> series;
     QTabBar* seriesTabs = nullptr;
+    // The axes read by the last Ctrl+L while its proposal is shown; the label reader, opened at
+    // the first Ctrl+L (nothing when its data is missing).
+    std::optional<zelmora::AxesReading> axesProposal;
+    std::unique_ptr<zelmora::LabelReader> labelReader;
+    bool labelReaderOpened = false;
+    QWidget* axesBar = nullptr;
+    class QLabel* axesBarText = nullptr;
+    class QPushButton* axesBarAccept = nullptr;
     // Grids of removed series, hidden, for the next new ones.
     std::vector<TStringGrid*> spareGrids;
 };

@@ -122,6 +122,7 @@ void TDiagramForm::yAxisPaint(TCanvas& canvas) {
     if (calibration.yMaxPixel > 0) {
         DrawMarker(canvas, false, calibration.yMaxPixel - top, W, kMaximumMarker);
     }
+    DrawAxesProposalOnRuler(canvas, false, -top);
 }
 
 void TDiagramForm::xAxisPaint(TCanvas& canvas) {
@@ -139,4 +140,5 @@ void TDiagramForm::xAxisPaint(TCanvas& canvas) {
     if (calibration.xMaxPixel > 0) {
         DrawMarker(canvas, true, S + calibration.xMaxPixel, H, kMaximumMarker);
     }
+    DrawAxesProposalOnRuler(canvas, true, S);
 }

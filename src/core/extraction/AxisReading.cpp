@@ -33,6 +33,7 @@ AxisReading ReadAxis(RgbTiles& tiles, Rgb background, const PlotFrame& frame, Ax
                      LabelReader& reader) {
     AxisReading reading;
     const AxisGeometry geometry = GeometryOf(frame, axis);
+    reading.side = geometry.side;
     if (!geometry.side.drawn) {
         reading.scale.refusal = AxisRefusal::NoFrame;
         return reading;

@@ -3,6 +3,7 @@
 #include "core/PictureSource.h"
 #include "core/extraction/AxisScale.h"
 #include "core/extraction/LabelReader.h"
+#include "core/extraction/PlotFrame.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct LabelRead {
 // What reading one axis found: its ticks (columns of the x axis, rows of the y axis), the labels
 // read beside them, and the markers it proposes or why it proposes none.
 struct AxisReading {
+    // The frame side the ticks stand on (the bottom one for the x axis, the left one for y).
+    FrameSide side;
     std::vector<double> ticks;
     std::vector<LabelRead> labels;
     AxisScale scale;
