@@ -44,6 +44,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     WireGestures();
     WireMarks();
     WireZoom();
+    WireAxes();
 
     TApplication::SetHintHidePause(this, 5000);
 }

@@ -16,6 +16,7 @@
 #include "core/ViewTransform.h"
 #include "core/WorkFile.h"
 #include "core/Zoom.h"
+#include "core/extraction/AxisReading.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
@@ -72,6 +73,15 @@ public:
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void xAxisPaint(TCanvas& canvas);
     void yAxisPaint(TCanvas& canvas);
+
+    // DiagramAxes.cpp: Ctrl+L in scale entry reads the axes off the picture and proposes the
+    // markers and their values in a bar over the view; Enter (or its button) takes them, Escape
+    // drops them.
+    void ReadAxesClick();
+    void AcceptAxesProposal();
+    void CancelAxesProposal();
+    // The bar of the proposal, hidden while there is none.
+    QWidget& AxesProposalBar() { return *axesBar; }
 
     // DiagramView.cpp: the picture, the function colour, the view, the magnifier, the readout.
     // The mapping between the picture's pixels and the view's at the zoom and scroll of now.
@@ -233,6 +243,14 @@ private:
     void ScrollToMark(int row);
     void DrawMarkerLines(TCanvas& canvas);
     void DrawPointMarks(TCanvas& canvas);
+    // DiagramAxes.cpp
+    void WireAxes();
+    // The proposal on the view (the ticks found, the labels read, the chosen markers' lines) and
+    // on the rulers (the chosen markers).
+    void DrawAxesProposal(TCanvas& canvas);
+    // `position` gives the ruler coordinate a picture column (row) is drawn beside.
+    void DrawAxesProposalOnRuler(TCanvas& canvas, bool alongX,
+                                 const std::function<int(std::int32_t)>& position);
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
@@ -264,6 +282,14 @@ private:
     std::set<int> markPicked;
     std::unique_ptr<SeriesList> series;
     QTabBar* seriesTabs = nullptr;
+    // The axes read by the last Ctrl+L while its proposal is shown; the label reader, opened at
+    // the first Ctrl+L (nothing when its data is missing).
+    std::optional<zelmora::AxesReading> axesProposal;
+    std::unique_ptr<zelmora::LabelReader> labelReader;
+    bool labelReaderOpened = false;
+    QWidget* axesBar = nullptr;
+    class QLabel* axesBarText = nullptr;
+    class QPushButton* axesBarAccept = nullptr;
     // Grids of removed series, hidden, for the next new ones.
     std::vector<TStringGrid*> spareGrids;
 };

@@ -126,6 +126,7 @@ void TDiagramForm::yAxisPaint(TCanvas& canvas) {
     if (calibration.yMaxPixel > 0) {
         DrawMarker(canvas, false, position(calibration.yMaxPixel), W, kMaximumMarker);
     }
+    DrawAxesProposalOnRuler(canvas, false, position);
 }
 
 void TDiagramForm::xAxisPaint(TCanvas& canvas) {
@@ -146,4 +147,5 @@ void TDiagramForm::xAxisPaint(TCanvas& canvas) {
     if (calibration.xMaxPixel > 0) {
         DrawMarker(canvas, true, position(calibration.xMaxPixel), H, kMaximumMarker);
     }
+    DrawAxesProposalOnRuler(canvas, true, position);
 }

@@ -154,6 +154,7 @@ void TDiagramForm::PaintBox1Paint(TCanvas& canvas) {
         DrawMarkerLines(canvas);
     }
     DrawPointMarks(canvas);
+    DrawAxesProposal(canvas);
     if (!coefficients.empty()) {
         DrawFitOverlay(canvas);
     }

@@ -1,0 +1,358 @@
+#include "core/extraction/AxisScale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zelmora {
+
+namespace {
+
+// A tick may lie this far from the straight line through all the labels' values.
+constexpr double kMaxTickResidual = 1.0;
+constexpr std::size_t kMinLabels = 3;
+// Relative tolerance of the comparisons of values read from decimal text.
+constexpr double kValueTolerance = 1e-9;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A text with a leading zero before another digit: a decimal point lost in the reading ("0.50"
+// read as "050").
+bool HasLeadingZero(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    return text.size() >= 2 && text[0] == '0' && IsDigit(text[1]);
+}
+
+enum class GlyphVerdict { Matches, Mismatch, Doubtful };
+
+struct Reconciled {
+    GlyphVerdict verdict = GlyphVerdict::Mismatch;
+    std::string text;
+};
+
+std::int32_t Median(std::vector<std::int32_t> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The label's text from its glyphs and the text read: the digits as read, one a glyph of digit
+// height on the digits' baseline, and the signs and separators as their glyphs' shapes show
+// them (a reader drops a point or takes a comma for one more often than it misreads a digit): a
+// minus short and in the middle, a point small on the baseline, a comma small and reaching below
+// it. Mismatch: the read digits are not the digit glyphs. Doubtful: a glyph raised off the
+// baseline or small but no sign (an exponent, a letter), a separator that could be either, or two
+// digits far enough apart to have held a point between them.
+Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyphs) {
+    Reconciled result;
+    std::string digits;
+    for (const char c : read) {
+        if (IsDigit(c)) {
+            digits += c;
+        } else if (c != '-' && c != '.' && c != ',') {
+            return result;
+        }
+    }
+    std::int32_t tallest = 0;
+    for (const GlyphBox& g : glyphs) {
+        tallest = std::max(tallest, g.Height());
+    }
+    std::vector<std::int32_t> tops;
+    std::vector<std::int32_t> bottoms;
+    for (const GlyphBox& g : glyphs) {
+        if (g.Height() >= 0.75 * tallest) {
+            tops.push_back(g.top);
+            bottoms.push_back(g.bottom);
+        }
+    }
+    if (tops.empty()) {
+        return result;
+    }
+    const std::int32_t top = Median(tops);
+    const std::int32_t baseline = Median(bottoms);
+    const double h = double(baseline - top);
+    std::size_t next = 0;
+    const GlyphBox* previousDigit = nullptr;
+    for (const GlyphBox& g : glyphs) {
+        if (g.Height() >= 0.75 * tallest) {
+            if (std::abs(g.top - top) > 1 || std::abs(g.bottom - baseline) > 1) {
+                result.verdict = GlyphVerdict::Doubtful; // raised or lowered
+                return result;
+            }
+            // Digits are printed at one advance, about 0.9 of their height; a lost point would
+            // add half a height.
+            if (previousDigit &&
+                (g.left + g.right) - (previousDigit->left + previousDigit->right) > 2 * 1.1 * h) {
+                result.verdict = GlyphVerdict::Doubtful;
+                return result;
+            }
+            result.text += next < digits.size() ? digits[next] : '?';
+            ++next;
+            previousDigit = &g;
+            continue;
+        }
+        previousDigit = nullptr;
+        const std::int32_t descent = g.bottom - baseline;
+        if (g.Height() <= 0.3 * h && g.Width() >= 1.5 * g.Height() && g.top >= top + 0.2 * h &&
+            g.bottom <= baseline - 0.2 * h) {
+            result.text += '-';
+        } else if (g.Width() <= 0.45 * h && g.Height() <= 0.7 * h && g.top >= top + 0.5 * h) {
+            // A comma reaches below the baseline, two rows or, drawn tall and thin, one; a point
+            // sits on it and is about as wide as high.
+            const bool comma = descent >= 2 || (descent == 1 && g.Height() >= 2.5 * g.Width());
+            const bool point = descent <= 0 && descent >= -1 && g.Height() <= 1.5 * g.Width() + 0.5;
+            if (comma == point) {
+                result.verdict = GlyphVerdict::Doubtful;
+                return result;
+            }
+            result.text += comma ? ',' : '.';
+        } else {
+            result.verdict = GlyphVerdict::Doubtful;
+            return result;
+        }
+    }
+    result.verdict = next == digits.size() ? GlyphVerdict::Matches : GlyphVerdict::Mismatch;
+    return result;
+}
+
+struct Labelled {
+    double tick;
+    LabelNumber number;
+};
+
+// The least-squares line tick = a + b * u over the labels, u the value or its logarithm, and the
+// largest distance of a tick from it.
+struct TickLine {
+    double a = 0;
+    double b = 0;
+    double worst = std::numeric_limits<double>::infinity();
+};
+
+TickLine FitTicks(const std::vector<Labelled>& labels, bool logarithmic) {
+    double su = 0;
+    double st = 0;
+    double suu = 0;
+    double sut = 0;
+    const double n = double(labels.size());
+    for (const Labelled& l : labels) {
+        const double u = logarithmic ? std::log10(l.number.value) : l.number.value;
+        su += u;
+        st += l.tick;
+        suu += u * u;
+        sut += u * l.tick;
+    }
+    TickLine line;
+    const double spread = n * suu - su * su;
+    if (!(spread > 0)) {
+        return line;
+    }
+    line.b = (n * sut - su * st) / spread;
+    line.a = (st - line.b * su) / n;
+    line.worst = 0;
+    for (const Labelled& l : labels) {
+        const double u = logarithmic ? std::log10(l.number.value) : l.number.value;
+        line.worst = std::max(line.worst, std::abs(line.a + line.b * u - l.tick));
+    }
+    return line;
+}
+
+bool Near(double a, double b, double scale) {
+    return std::abs(a - b) <= kValueTolerance * scale;
+}
+
+// 1, 2, 2.5 or 5 times a power of ten.
+bool RoundStep(double step) {
+    const double decade = std::pow(10.0, std::floor(std::log10(step)));
+    const double mantissa = step / decade;
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (Near(mantissa, m, m)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The labels sorted by their ticks: their values, or the values' decimal exponents, step by a
+// round amount, by whole multiples of it where labels were left out.
+bool IsProgression(const std::vector<Labelled>& sorted, bool logarithmic) {
+    std::vector<double> u;
+    double scale = 0;
+    for (const Labelled& l : sorted) {
+        double v = l.number.value;
+        if (logarithmic) {
+            v = std::log10(v);
+            if (!Near(v, std::round(v), 1)) {
+                return false; // not a whole decade
+            }
+            v = std::round(v);
+        }
+        u.push_back(v);
+        scale = std::max(scale, std::abs(v));
+    }
+    double step = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < u.size(); ++i) {
+        step = std::min(step, std::abs(u[i] - u[i - 1]));
+    }
+    if (!(step > kValueTolerance * scale) || (!logarithmic && !RoundStep(step))) {
+        return false;
+    }
+    for (std::size_t i = 1; i < u.size(); ++i) {
+        const double multiple = std::abs(u[i] - u[i - 1]) / step;
+        if (!Near(multiple, std::round(multiple), std::round(multiple))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<LabelNumber> ParseLabelNumber(std::string_view text) {
+    LabelNumber number;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        number.plain += '-';
+        ++i;
+    }
+    // The whole part: digit groups, the first of 1 to 3 digits when commas follow.
+    const std::size_t wholeStart = i;
+    std::size_t group = 0;
+    bool commas = false;
+    while (i < text.size() && (IsDigit(text[i]) || text[i] == ',')) {
+        if (text[i] == ',') {
+            if (group == 0 || group > 3 || (commas && group != 3)) {
+                return std::nullopt;
+            }
+            commas = true;
+            group = 0;
+        } else {
+            number.plain += text[i];
+            ++group;
+        }
+        ++i;
+    }
+    if (group == 0 || (commas && group != 3)) {
+        return std::nullopt;
+    }
+    const std::string_view whole = text.substr(wholeStart, i - wholeStart);
+    if (whole.size() > 1 && whole[0] == '0') {
+        return std::nullopt;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const std::size_t fractionStart = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            ++i;
+        }
+        const std::string_view fraction = text.substr(fractionStart, i - fractionStart);
+        if (fraction.empty() || fraction == "000") {
+            return std::nullopt;
+        }
+        number.plain += '.';
+        number.plain += fraction;
+    }
+    if (i != text.size()) {
+        return std::nullopt;
+    }
+    // The process locale may want another decimal separator: from_chars reads the point.
+    std::from_chars(number.plain.data(), number.plain.data() + number.plain.size(), number.value);
+    if (number.value == 0 && number.plain[0] == '-') {
+        return std::nullopt; // "-0" is no printed label
+    }
+    return number;
+}
+
+AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom, double plotTo) {
+    AxisScale scale;
+    std::vector<Labelled> read;
+    for (const ReadLabel& label : labels) {
+        const Reconciled reconciled = Reconcile(label.text, label.glyphs);
+        if (reconciled.verdict == GlyphVerdict::Doubtful ||
+            (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
+            scale.refusal = AxisRefusal::DoubtfulText;
+            return scale;
+        }
+        const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
+        if (reconciled.verdict == GlyphVerdict::Matches && number) {
+            read.push_back({label.tick, *number});
+            scale.readTicks.push_back(label.tick);
+        }
+    }
+    if (read.size() < kMinLabels) {
+        scale.refusal = AxisRefusal::TooFewLabels;
+        return scale;
+    }
+    std::sort(read.begin(), read.end(),
+              [](const Labelled& a, const Labelled& b) { return a.tick < b.tick; });
+    const bool positive =
+        std::all_of(read.begin(), read.end(), [](const Labelled& l) { return l.number.value > 0; });
+    const TickLine linear = FitTicks(read, false);
+    const TickLine logarithmic = positive ? FitTicks(read, true) : TickLine{};
+    const bool linearFits = linear.worst <= kMaxTickResidual;
+    const bool logFits = logarithmic.worst <= kMaxTickResidual;
+    if (linearFits && logFits) {
+        scale.refusal = AxisRefusal::LinearOrLog;
+        return scale;
+    }
+    if (!linearFits && !logFits) {
+        scale.refusal = AxisRefusal::NotCollinear;
+        return scale;
+    }
+    const bool isLog = logFits;
+    if (!IsProgression(read, isLog)) {
+        scale.refusal = AxisRefusal::NoProgression;
+        return scale;
+    }
+    // Each pair's markers are whole pixels: the pair whose line, through its rounded ticks, lies
+    // nearest the fitted line at the plot's two ends.
+    const TickLine& fit = isLog ? logarithmic : linear;
+    auto u = [isLog](const Labelled& l) {
+        return isLog ? std::log10(l.number.value) : l.number.value;
+    };
+    double bestError = std::numeric_limits<double>::infinity();
+    std::size_t bestFirst = 0;
+    std::size_t bestSecond = 0;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        for (std::size_t j = i + 1; j < read.size(); ++j) {
+            const double pi = std::round(read[i].tick);
+            const double pj = std::round(read[j].tick);
+            if (pi == pj) {
+                continue;
+            }
+            double error = 0;
+            for (const double end : {plotFrom, plotTo}) {
+                const double value = (end - fit.a) / fit.b;
+                const double pixel =
+                    pi + (pj - pi) * (value - u(read[i])) / (u(read[j]) - u(read[i]));
+                error = std::max(error, std::abs(pixel - end));
+            }
+            // Among equals (every tick off its pixel by the same share) the widest pair.
+            const bool wider = std::abs(pj - pi) > std::abs(std::round(read[bestSecond].tick) -
+                                                            std::round(read[bestFirst].tick));
+            if (error < bestError - 1e-6 || (error <= bestError + 1e-6 && wider)) {
+                bestError = error;
+                bestFirst = i;
+                bestSecond = j;
+            }
+        }
+    }
+    if (bestFirst == bestSecond) {
+        scale.refusal = AxisRefusal::NotCollinear;
+        return scale;
+    }
+    const Labelled* low = &read[bestFirst];
+    const Labelled* high = &read[bestSecond];
+    if (low->number.value > high->number.value) {
+        std::swap(low, high);
+    }
+    scale.markers =
+        AxisMarkers{std::int32_t(std::lround(low->tick)), std::int32_t(std::lround(high->tick)),
+                    low->number, high->number, isLog};
+    return scale;
+}
+
+} // namespace zelmora

@@ -1,0 +1,180 @@
+#include "core/extraction/AxisTicks.h"
+
+#include "core/extraction/StraightLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelmora {
+
+namespace {
+
+// A pixel belongs to a tick from this share of the side's colour on.
+constexpr double kTickInk = 0.3;
+// Ticks narrower than this (along the side) are marks, not curves or text running beside it.
+constexpr double kMaxTickWidth = 4;
+// A tick this near the other side's line, beyond its half width, is taken at the corner.
+constexpr double kCornerReach = 3;
+// Ticks are followed outwards at most this far.
+constexpr double kMaxTickLength = 20;
+
+double Distance(Rgb a, Rgb b) {
+    return std::hypot(a.r - b.r, a.g - b.g, a.b - b.b);
+}
+
+// The side's own colour: the pixel on its centre line farthest from the background, at a few
+// places along it.
+Rgb SideColour(RgbTiles& tiles, Rgb background, const AxisGeometry& g) {
+    Rgb best = background;
+    const int samples = 16;
+    for (int i = 1; i < samples; ++i) {
+        const double along = g.From() + (g.To() - g.From()) * i / samples;
+        for (const double out : {-0.5, 0.0, 0.5}) {
+            const std::int32_t c = g.Column(along, out);
+            const std::int32_t r = g.Row(along, out);
+            if (tiles.Inside(c, r)) {
+                const Rgb p = tiles.At(c, r);
+                if (Distance(p, background) > Distance(best, background)) {
+                    best = p;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+struct Band {
+    double first; // the two distances out from the centre line that a tick must ink
+    double second;
+};
+
+double Weight(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g, double along,
+              double out) {
+    const std::int32_t c = g.Column(along, out);
+    const std::int32_t r = g.Row(along, out);
+    return tiles.Inside(c, r) ? ink.Weight(tiles.At(c, r)) : 0;
+}
+
+// The ticks that ink both distances of the band: runs of such positions along the side, each
+// its weighted centre.
+std::vector<double> TicksIn(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g, Band band) {
+    std::vector<double> ticks;
+    const auto from = std::int32_t(std::ceil(g.From() - 1));
+    const auto to = std::int32_t(std::floor(g.To() + 1));
+    std::int32_t start = -1;
+    double sum = 0;
+    double weighted = 0;
+    for (std::int32_t along = from; along <= to + 1; ++along) {
+        const double w = along > to ? 0
+                                    : std::min(Weight(tiles, ink, g, along, band.first),
+                                               Weight(tiles, ink, g, along, band.second));
+        if (w >= kTickInk) {
+            if (start < 0) {
+                start = along;
+                sum = 0;
+                weighted = 0;
+            }
+            sum += w;
+            weighted += w * along;
+        } else if (start >= 0) {
+            if (along - start <= kMaxTickWidth) {
+                ticks.push_back(weighted / sum);
+            }
+            start = -1;
+        }
+    }
+    return ticks;
+}
+
+} // namespace
+
+double AxisGeometry::CentreAt(double along) const {
+    const FramePoint& p = side.from;
+    const FramePoint& q = side.to;
+    if (axis == Axis::X) {
+        const double t = q.column == p.column ? 0 : (along - p.column) / (q.column - p.column);
+        return p.row + t * (q.row - p.row);
+    }
+    const double t = q.row == p.row ? 0 : (along - p.row) / (q.row - p.row);
+    return p.column + t * (q.column - p.column);
+}
+
+double AxisGeometry::From() const {
+    return axis == Axis::X ? side.from.column : side.from.row;
+}
+
+double AxisGeometry::To() const {
+    return axis == Axis::X ? side.to.column : side.to.row;
+}
+
+std::int32_t AxisGeometry::Column(double along, double out) const {
+    return std::int32_t(std::lround(axis == Axis::X ? along : CentreAt(along) - out));
+}
+
+std::int32_t AxisGeometry::Row(double along, double out) const {
+    return std::int32_t(std::lround(axis == Axis::X ? CentreAt(along) + out : along));
+}
+
+AxisGeometry GeometryOf(const PlotFrame& frame, Axis axis) {
+    if (axis == Axis::X) {
+        return {axis, frame.bottom, frame.left.width, frame.right.width};
+    }
+    return {axis, frame.left, frame.top.width, frame.bottom.width};
+}
+
+AxisTicks FindAxisTicks(RgbTiles& tiles, Rgb background, const AxisGeometry& g) {
+    AxisTicks ticks;
+    const Rgb colour = SideColour(tiles, background, g);
+    if (!(Distance(colour, background) > 0)) {
+        return ticks;
+    }
+    const LineInk ink(background, colour, true);
+    // The first whole pixel clear of the side's line and its blurred edge, either way.
+    const double edge = std::floor(g.side.width / 2 + 0.5) + 1;
+    ticks.reach = edge - 1;
+    // How far from `first` on (away from the side by `step`) a tick goes on.
+    auto length = [&](double along, double first, double step) {
+        double out = first + step;
+        while (std::abs(out - first) < kMaxTickLength &&
+               Weight(tiles, ink, g, along, out + step) >= kTickInk) {
+            out += step;
+        }
+        return std::abs(out - first) + 1;
+    };
+    struct Tick {
+        double position;
+        double length;
+    };
+    std::vector<Tick> found;
+    for (const double along : TicksIn(tiles, ink, g, {edge, edge + 1})) {
+        const double out = length(along, edge, 1);
+        found.push_back({along, out});
+        ticks.reach = std::max(ticks.reach, edge + out - 1);
+    }
+    for (const double along : TicksIn(tiles, ink, g, {-edge, -edge - 1})) {
+        found.push_back({along, length(along, -edge, -1)});
+    }
+    for (Tick& tick : found) {
+        if (std::abs(tick.position - g.From()) <= g.fromWidth / 2 + kCornerReach) {
+            tick.position = g.From();
+        } else if (std::abs(tick.position - g.To()) <= g.toWidth / 2 + kCornerReach) {
+            tick.position = g.To();
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Tick& a, const Tick& b) { return a.position < b.position; });
+    // A tick drawn across the side (in and out) is one tick.
+    for (const Tick& tick : found) {
+        if (!ticks.positions.empty() &&
+            tick.position - ticks.positions.back() < kMaxTickWidth / 2) {
+            ticks.positions.back() = (ticks.positions.back() + tick.position) / 2;
+            ticks.lengths.back() += tick.length;
+        } else {
+            ticks.positions.push_back(tick.position);
+            ticks.lengths.push_back(tick.length);
+        }
+    }
+    return ticks;
+}
+
+} // namespace zelmora

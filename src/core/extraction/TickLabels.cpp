@@ -1,0 +1,381 @@
+#include "core/extraction/TickLabels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelmora {
+
+namespace {
+
+// A pixel is text from this much darker than the background (grey levels of 255) on.
+constexpr std::int32_t kTextInk = 100;
+// Labels are looked for this far out beyond the ticks.
+constexpr double kMaxLabelDepth = 80;
+// How much a label's offset from its tick may differ from the other labels'.
+constexpr double kMaxOffsetSpread = 1;
+// The crop's margin of background around the label's glyphs.
+constexpr std::int32_t kCropMargin = 3;
+
+std::int32_t Grey(Rgb p) {
+    return (299 * p.r + 587 * p.g + 114 * p.b + 500) / 1000;
+}
+
+// The connected groups of text pixels (8-neighbours) of a box of the picture, and which group
+// each pixel belongs to (-1: none).
+struct Groups {
+    GlyphBox area;
+    std::vector<GlyphBox> boxes;
+    std::vector<std::int32_t> of;
+    std::vector<std::uint8_t> grey;
+
+    std::int32_t At(std::int32_t c, std::int32_t r) const {
+        return of[std::size_t(r - area.top) * std::size_t(area.Width()) +
+                  std::size_t(c - area.left)];
+    }
+};
+
+Groups GroupText(RgbTiles& tiles, std::int32_t backgroundGrey, GlyphBox area) {
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    area.right = std::min(area.right, tiles.Width());
+    area.bottom = std::min(area.bottom, tiles.Height());
+    Groups groups;
+    groups.area = area;
+    if (area.Width() <= 0 || area.Height() <= 0) {
+        groups.area = {};
+        return groups;
+    }
+    const std::size_t w = std::size_t(area.Width());
+    const std::size_t size = w * std::size_t(area.Height());
+    groups.of.assign(size, -1);
+    groups.grey.resize(size);
+    std::vector<bool> ink(size);
+    for (std::int32_t r = area.top; r < area.bottom; ++r) {
+        for (std::int32_t c = area.left; c < area.right; ++c) {
+            const std::size_t i = std::size_t(r - area.top) * w + std::size_t(c - area.left);
+            const std::int32_t g = Grey(tiles.At(c, r));
+            groups.grey[i] = std::uint8_t(g);
+            ink[i] = backgroundGrey - g >= kTextInk;
+        }
+    }
+    std::vector<std::size_t> stack;
+    for (std::size_t start = 0; start < size; ++start) {
+        if (!ink[start] || groups.of[start] >= 0) {
+            continue;
+        }
+        const auto id = std::int32_t(groups.boxes.size());
+        GlyphBox box{area.right, area.bottom, area.left, area.top};
+        groups.of[start] = id;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const std::size_t i = stack.back();
+            stack.pop_back();
+            const auto c = std::int32_t(i % w);
+            const auto r = std::int32_t(i / w);
+            box.left = std::min(box.left, area.left + c);
+            box.right = std::max(box.right, area.left + c + 1);
+            box.top = std::min(box.top, area.top + r);
+            box.bottom = std::max(box.bottom, area.top + r + 1);
+            for (std::int32_t dr = -1; dr <= 1; ++dr) {
+                for (std::int32_t dc = -1; dc <= 1; ++dc) {
+                    const std::int32_t nc = c + dc;
+                    const std::int32_t nr = r + dr;
+                    if (nc < 0 || nr < 0 || nc >= area.Width() || nr >= area.Height()) {
+                        continue;
+                    }
+                    const std::size_t n = std::size_t(nr) * w + std::size_t(nc);
+                    if (ink[n] && groups.of[n] < 0) {
+                        groups.of[n] = id;
+                        stack.push_back(n);
+                    }
+                }
+            }
+        }
+        groups.boxes.push_back(box);
+    }
+    return groups;
+}
+
+// A label's centre along the side.
+double CentreOf(const GlyphBox& box, Axis axis) {
+    return axis == Axis::X ? (box.left + box.right - 1) / 2.0 : (box.top + box.bottom - 1) / 2.0;
+}
+
+bool Overlap(std::int32_t a0, std::int32_t a1, std::int32_t b0, std::int32_t b1) {
+    return a0 < b1 && b0 < a1;
+}
+
+bool Overlap(const GlyphBox& a, const GlyphBox& b) {
+    return Overlap(a.left, a.right, b.left, b.right) && Overlap(a.top, a.bottom, b.top, b.bottom);
+}
+
+GlyphBox Union(const GlyphBox& a, const GlyphBox& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// The label's grey crop: its box and a margin, contrast stretched, every pixel of text that is
+// not the label's own made background.
+GreyCrop CropOf(const Groups& groups, const std::vector<std::int32_t>& members, GlyphBox box,
+                std::int32_t backgroundGrey) {
+    box = {box.left - kCropMargin, box.top - kCropMargin, box.right + kCropMargin,
+           box.bottom + kCropMargin};
+    GreyCrop crop;
+    crop.width = box.Width();
+    crop.height = box.Height();
+    crop.pixels.assign(std::size_t(crop.width) * std::size_t(crop.height), 255);
+    std::int32_t darkest = 255;
+    for (std::int32_t r = box.top; r < box.bottom; ++r) {
+        for (std::int32_t c = box.left; c < box.right; ++c) {
+            if (c >= groups.area.left && c < groups.area.right && r >= groups.area.top &&
+                r < groups.area.bottom) {
+                darkest = std::min<std::int32_t>(darkest,
+                                                 groups.grey[std::size_t(r - groups.area.top) *
+                                                                 std::size_t(groups.area.Width()) +
+                                                             std::size_t(c - groups.area.left)]);
+            }
+        }
+    }
+    const std::int32_t span = std::max(1, backgroundGrey - darkest);
+    for (std::int32_t r = box.top; r < box.bottom; ++r) {
+        for (std::int32_t c = box.left; c < box.right; ++c) {
+            if (c < groups.area.left || c >= groups.area.right || r < groups.area.top ||
+                r >= groups.area.bottom) {
+                continue;
+            }
+            const std::int32_t group = groups.At(c, r);
+            if (group >= 0 && std::find(members.begin(), members.end(), group) == members.end()) {
+                continue;
+            }
+            const std::int32_t g =
+                groups.grey[std::size_t(r - groups.area.top) * std::size_t(groups.area.Width()) +
+                            std::size_t(c - groups.area.left)];
+            crop.pixels[std::size_t(r - box.top) * std::size_t(crop.width) +
+                        std::size_t(c - box.left)] =
+                std::uint8_t(std::clamp((g - darkest) * 255 / span, 0, 255));
+        }
+    }
+    return crop;
+}
+
+// A label as the picture shows it: the text groups it is made of and their box.
+struct Label {
+    std::vector<std::int32_t> members;
+    GlyphBox box;
+    std::int32_t glyphHeight = 0;
+};
+
+void Join(Label& label, const Groups& groups, std::int32_t i) {
+    const GlyphBox& b = groups.boxes[std::size_t(i)];
+    label.box = label.members.empty() ? b : Union(label.box, b);
+    label.members.push_back(i);
+    label.glyphHeight = std::max(label.glyphHeight, b.Height());
+}
+
+std::int32_t MedianHeight(const Groups& groups, const std::vector<std::int32_t>& members) {
+    std::vector<std::int32_t> heights;
+    for (const std::int32_t i : members) {
+        heights.push_back(groups.boxes[std::size_t(i)].Height());
+    }
+    std::sort(heights.begin(), heights.end());
+    return heights.empty() ? 0 : heights[heights.size() / 2];
+}
+
+// The labels of the text line nearest the side: below the x axis the first row of text, split
+// into labels where the gap between glyphs is wider than half a glyph; left of the y axis the
+// first column of text, split into labels where no row is shared. Groups that reach the band's
+// edge next to the side belong to other text (a label of the other axis at the corner).
+std::vector<Label> NearestLabels(const Groups& groups, Axis axis) {
+    const GlyphBox& a = groups.area;
+    std::vector<std::int32_t> order;
+    for (std::size_t i = 0; i < groups.boxes.size(); ++i) {
+        const GlyphBox& b = groups.boxes[i];
+        if (!(axis == Axis::X ? b.top == a.top : b.right == a.right)) {
+            order.push_back(std::int32_t(i));
+        }
+    }
+    std::vector<Label> labels;
+    if (order.empty()) {
+        return labels;
+    }
+    auto box = [&](std::int32_t i) -> const GlyphBox& { return groups.boxes[std::size_t(i)]; };
+    std::sort(order.begin(), order.end(), [&](std::int32_t i, std::int32_t j) {
+        return axis == Axis::X ? box(i).top < box(j).top : box(i).right > box(j).right;
+    });
+    // The line: the groups that overlap it across, joined nearest first.
+    std::vector<std::int32_t> line;
+    std::int32_t from = axis == Axis::X ? box(order[0]).top : box(order[0]).left;
+    std::int32_t to = axis == Axis::X ? box(order[0]).bottom : box(order[0]).right;
+    const std::int32_t gap = std::max<std::int32_t>(3, MedianHeight(groups, order) / 2);
+    for (const std::int32_t i : order) {
+        const GlyphBox& b = box(i);
+        if (axis == Axis::X ? b.top >= to : b.right + gap < from) {
+            break;
+        }
+        line.push_back(i);
+        if (axis == Axis::X) {
+            to = std::max(to, b.bottom);
+        } else {
+            from = std::min(from, b.left);
+        }
+    }
+    const std::int32_t height = MedianHeight(groups, line);
+    std::sort(line.begin(), line.end(), [&](std::int32_t i, std::int32_t j) {
+        return axis == Axis::X ? box(i).left < box(j).left : box(i).top < box(j).top;
+    });
+    for (const std::int32_t i : line) {
+        const GlyphBox& b = box(i);
+        const bool joins =
+            !labels.empty() && (axis == Axis::X ? b.left - labels.back().box.right <= height / 2
+                                                : b.top < labels.back().box.bottom);
+        if (!joins) {
+            labels.emplace_back();
+        }
+        Join(labels.back(), groups, i);
+    }
+    return labels;
+}
+
+// The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
+// one (a stroke of a digit that the threshold cut off) joined to it.
+std::vector<GlyphBox> GlyphsOf(const Groups& groups, const std::vector<std::int32_t>& members) {
+    std::vector<GlyphBox> glyphs;
+    for (const std::int32_t m : members) {
+        glyphs.push_back(groups.boxes[std::size_t(m)]);
+    }
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const GlyphBox& a, const GlyphBox& b) { return a.Height() > b.Height(); });
+    std::vector<GlyphBox> joined;
+    for (const GlyphBox& g : glyphs) {
+        const auto over = std::find_if(joined.begin(), joined.end(), [&](const GlyphBox& j) {
+            const std::int32_t shared = std::min(j.right, g.right) - std::max(j.left, g.left);
+            return 2 * shared >= g.Width() && shared > 0;
+        });
+        if (over == joined.end()) {
+            joined.push_back(g);
+        } else {
+            *over = Union(*over, g);
+        }
+    }
+    std::sort(joined.begin(), joined.end(),
+              [](const GlyphBox& a, const GlyphBox& b) { return a.left < b.left; });
+    return joined;
+}
+
+} // namespace
+
+TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g,
+                          const AxisTicks& ticks, const PlotFrame& frame) {
+    TickLabels found;
+    const std::vector<double>& t = ticks.positions;
+    if (t.size() < 2) {
+        return found;
+    }
+    std::vector<double> spacings;
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        spacings.push_back(t[k] - t[k - 1]);
+    }
+    std::sort(spacings.begin(), spacings.end());
+    const double spacing = spacings[spacings.size() / 2];
+    const std::int32_t backgroundGrey = Grey(background);
+    const double start = ticks.reach + 1;
+    const double margin = std::max(20.0, 0.6 * spacing);
+    const double middle = (g.From() + g.To()) / 2;
+    GlyphBox band;
+    if (g.axis == Axis::X) {
+        band = {std::int32_t(g.From() - margin), g.Row(middle, start),
+                std::int32_t(g.To() + margin) + 1, g.Row(middle, start + kMaxLabelDepth)};
+    } else {
+        band = {g.Column(middle, start + kMaxLabelDepth), std::int32_t(g.From() - margin),
+                g.Column(middle, start) + 1, std::int32_t(g.To() + margin) + 1};
+    }
+    const Groups groups = GroupText(tiles, backgroundGrey, band);
+    const std::vector<Label> labels = NearestLabels(groups, g.axis);
+    std::vector<std::int32_t> owner(t.size(), -1);
+    std::vector<std::size_t> matched(labels.size(), t.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const GlyphBox& box = labels[i].box;
+        const double centre = CentreOf(box, g.axis);
+        const double extent = g.axis == Axis::X ? box.Width() : box.Height();
+        if (box.Height() > 1.6 * labels[i].glyphHeight) {
+            found.merged = true; // rotated, or lines of text run together
+            continue;
+        }
+        // The label's tick: the longest within reach of its centre (a labelled tick is longer
+        // than the unlabelled ones beside it); none where another as long is within reach too.
+        const double reach = 1.5 + 0.2 * box.Height();
+        std::size_t nearest = t.size();
+        bool ambiguous = false;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            if (std::abs(t[k] - centre) > reach) {
+                continue;
+            }
+            if (nearest == t.size() || ticks.lengths[k] > 1.3 * ticks.lengths[nearest]) {
+                nearest = k;
+                ambiguous = false;
+            } else if (ticks.lengths[k] * 1.3 >= ticks.lengths[nearest]) {
+                ambiguous = true;
+            }
+        }
+        if (nearest == t.size() || ambiguous) {
+            found.merged = found.merged || extent > 1.5 * spacing;
+            continue;
+        }
+        matched[i] = nearest;
+        owner[nearest] = owner[nearest] == -1 ? std::int32_t(i) : -2;
+    }
+    // Labels stand the same way beside their ticks (centred, or a little off): one that stands
+    // otherwise has been matched with a tick drawn elsewhere than where its label says.
+    std::vector<double> offsets;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (matched[i] != t.size()) {
+            offsets.push_back(CentreOf(labels[i].box, g.axis) - t[matched[i]]);
+        }
+    }
+    std::sort(offsets.begin(), offsets.end());
+    const double usual = offsets.empty() ? 0 : offsets[offsets.size() / 2];
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (matched[i] == t.size() || owner[matched[i]] != std::int32_t(i) ||
+            std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) > kMaxOffsetSpread) {
+            continue; // no tick's, one of two beside the same tick, or one that stands otherwise
+        }
+        const std::vector<GlyphBox> glyphs = GlyphsOf(groups, labels[i].members);
+        found.labels.push_back({t[matched[i]], labels[i].box, glyphs,
+                                CropOf(groups, labels[i].members, labels[i].box, backgroundGrey)});
+    }
+    if (labels.empty()) {
+        return found;
+    }
+    std::vector<std::int32_t> heights;
+    double labelsEnd = start;
+    for (const Label& label : labels) {
+        heights.push_back(label.box.Height());
+        labelsEnd = std::max(labelsEnd, g.axis == Axis::X ? label.box.bottom - g.CentreAt(g.To())
+                                                          : g.CentreAt(g.To()) - label.box.left);
+    }
+    std::sort(heights.begin(), heights.end());
+    const double h = heights[heights.size() / 2];
+    // Where an offset or a multiplier stands: below the x labels at the axis's right end, above
+    // the y axis's top end.
+    GlyphBox end;
+    if (g.axis == Axis::X) {
+        end = {std::int32_t(g.To() - 4 * h), g.Row(g.To(), start), std::int32_t(g.To() + 8 * h),
+               g.Row(g.To(), labelsEnd + 3 * h)};
+    } else {
+        const FramePoint corner = frame.topLeft;
+        end = {std::int32_t(corner.column - 8 * h), std::int32_t(corner.row - 3 * h),
+               std::int32_t(corner.column + 4 * h), std::int32_t(corner.row - 2)};
+    }
+    const Groups endGroups = GroupText(tiles, backgroundGrey, end);
+    for (const GlyphBox& b : endGroups.boxes) {
+        const bool labelled = std::any_of(labels.begin(), labels.end(),
+                                          [&](const Label& l) { return Overlap(l.box, b); });
+        const bool touchesSide = g.axis == Axis::X && b.top == endGroups.area.top;
+        if (!labelled && !touchesSide) {
+            found.endText = true;
+        }
+    }
+    return found;
+}
+
+} // namespace zelmora

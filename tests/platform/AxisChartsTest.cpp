@@ -1,0 +1,195 @@
+// The axis reading measured on the rendered charts of tests/fixtures/axes (made by its
+// make-charts, with their true scales in truth.json): as rendered, stored as JPEG of quality 70,
+// and as a scan (tinted paper, blurred, noisy, JPEG of quality 80). No axis may be proposed more
+// than 2 pixels off its true scale; the shares proposed within a pixel are printed as a table.
+
+#include "core/extraction/AxisReading.h"
+#include "platform/TesseractLabelReader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCharts = ZELMORA_FIXTURES "/axes";
+
+struct TrueAxis {
+    bool log = false;
+    double a = 0; // pixel = a + b * u, u the value or its decimal logarithm
+    double b = 0;
+    double from = 0;
+    double to = 0;
+};
+
+TrueAxis AxisOf(const nlohmann::json& j) {
+    return {j.at("log").get<bool>(), j.at("a").get<double>(), j.at("b").get<double>(),
+            j.at("from").get<double>(), j.at("to").get<double>()};
+}
+
+// How far the proposed markers put the plot's ends from where they truly are; infinite for the
+// wrong kind of scale.
+double ProposalError(const zelmora::AxisMarkers& m, const TrueAxis& truth) {
+    if (m.logarithmic != truth.log) {
+        return INFINITY;
+    }
+    auto u = [&](double v) { return truth.log ? std::log10(v) : v; };
+    // The values as the calibration keeps them: single precision.
+    const double u1 = u(float(m.minValue.value));
+    const double u2 = u(float(m.maxValue.value));
+    double worst = 0;
+    for (const double end : {truth.from, truth.to}) {
+        const double value = (end - truth.a) / truth.b;
+        const double proposed = m.minPixel + (m.maxPixel - m.minPixel) * (value - u1) / (u2 - u1);
+        worst = std::max(worst, std::abs(proposed - end));
+    }
+    return worst;
+}
+
+QImage Jpeg(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", quality);
+    return QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB888);
+}
+
+// A scanned page: yellowish grey paper, the ink a little lighter, a blur of about half a pixel,
+// noise of a few grey levels, stored as a JPEG.
+QImage Scanned(const QImage& image, unsigned seed) {
+    QImage out(image.size(), QImage::Format_RGB888);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    const int w = image.width();
+    const int h = image.height();
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            int sum[3] = {0, 0, 0};
+            int weights = 0;
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int rr = std::clamp(r + dr, 0, h - 1);
+                    const int cc = std::clamp(c + dc, 0, w - 1);
+                    const int weight = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
+                    const QRgb p = image.pixel(cc, rr);
+                    sum[0] += weight * qRed(p);
+                    sum[1] += weight * qGreen(p);
+                    sum[2] += weight * qBlue(p);
+                    weights += weight;
+                }
+            }
+            const int n = noise(random);
+            const int paper[3] = {236, 232, 220};
+            int v[3];
+            for (int k = 0; k < 3; ++k) {
+                const double blurred = double(sum[k]) / weights / 255.0;
+                v[k] = std::clamp(int(30 + blurred * (paper[k] - 30)) + n, 0, 255);
+            }
+            out.setPixel(c, r, qRgb(v[0], v[1], v[2]));
+        }
+    }
+    return Jpeg(out, 80);
+}
+
+zelmora::PictureSource SourceOf(const QImage& image) {
+    return {image.width(), image.height(),
+            [&image](std::int32_t row, std::int32_t column, std::int32_t count, std::uint8_t* rgb) {
+                std::copy_n(image.constScanLine(row) + 3 * column, 3 * count, rgb);
+            }};
+}
+
+struct Tally {
+    int charts = 0;
+    int bothWithinOne = 0;
+    int axesProposed = 0;
+    int axesWithinOne = 0;
+    int axesWrong = 0;
+    std::vector<std::string> wrong;
+};
+
+std::vector<nlohmann::json> Charts() {
+    std::ifstream in(kCharts + "/truth.json");
+    return nlohmann::json::parse(in).get<std::vector<nlohmann::json>>();
+}
+
+enum class Variant { Clean, Jpeg70, Scan };
+
+Tally Measure(Variant variant, TesseractLabelReader& reader) {
+    Tally tally;
+    unsigned seed = 28;
+    for (const nlohmann::json& chart : Charts()) {
+        const std::string file = chart.at("file").get<std::string>();
+        const QImage clean = QImage(QString::fromStdString(kCharts + "/" + file))
+                                 .convertToFormat(QImage::Format_RGB888);
+        const QImage image = variant == Variant::Clean    ? clean
+                             : variant == Variant::Jpeg70 ? Jpeg(clean, 70)
+                                                          : Scanned(clean, seed++);
+        const zelmora::AxesReading axes = zelmora::ReadAxes(SourceOf(image), reader);
+        ++tally.charts;
+        int within = 0;
+        for (const auto& [reading, truth, name] :
+             {std::tuple{&axes.x, AxisOf(chart.at("x")), "x"},
+              std::tuple{&axes.y, AxisOf(chart.at("y")), "y"}}) {
+            if (!reading->scale.markers) {
+                continue;
+            }
+            ++tally.axesProposed;
+            const double error = ProposalError(*reading->scale.markers, truth);
+            if (error <= 1) {
+                ++tally.axesWithinOne;
+                ++within;
+            } else if (error > 2) {
+                ++tally.axesWrong;
+                tally.wrong.push_back(file + " " + name + " off by " + std::to_string(error));
+            }
+        }
+        tally.bothWithinOne += within == 2;
+    }
+    return tally;
+}
+
+double Share(int part, int whole) {
+    return whole == 0 ? 0 : 100.0 * part / whole;
+}
+
+TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
+    const std::unique_ptr<TesseractLabelReader> reader = TesseractLabelReader::Open();
+    ASSERT_TRUE(reader) << "the English data of the label reader is missing";
+    struct Set {
+        const char* name;
+        Variant variant;
+        double minBothWithinOne; // per cent of the charts
+    };
+    // The shares reached when these charts were first measured, less a little: a change that
+    // reads fewer axes shows here.
+    const Set sets[] = {{"clean", Variant::Clean, 33},
+                        {"JPEG q70", Variant::Jpeg70, 32},
+                        {"scan-like", Variant::Scan, 2}};
+    std::printf("| set | charts | both axes within 1 px | axes proposed | axes within 1 px | "
+                "axes off by more than 2 px |\n|---|---|---|---|---|---|\n");
+    for (const Set& set : sets) {
+        const Tally t = Measure(set.variant, *reader);
+        std::printf("| %s | %d | %d (%.0f %%) | %d of %d | %d | %d |\n", set.name, t.charts,
+                    t.bothWithinOne, Share(t.bothWithinOne, t.charts), t.axesProposed, 2 * t.charts,
+                    t.axesWithinOne, t.axesWrong);
+        for (const std::string& wrong : t.wrong) {
+            ADD_FAILURE() << set.name << ": " << wrong;
+        }
+        EXPECT_GE(Share(t.bothWithinOne, t.charts), set.minBothWithinOne) << set.name;
+    }
+}
+
+TEST(AxisCharts, SaysWhenTheReadersDataIsMissing) {
+    EXPECT_FALSE(TesseractLabelReader::Open(ZELMORA_FIXTURES "/axes"));
+}
+
+} // namespace
