@@ -3,11 +3,12 @@
 // The main window owns all state of the program: the picture, the calibration, the series of
 // points (each a point table living in a grid of its own, DataGrid the first, changed through
 // PointTable, its points marked on the picture; SeriesList holds them, their undo history and the
-// current one), the last fit and the last pointer position. Its handlers keep the
-// component-and-event names of the form; each reads the controls, calls core and writes the
-// controls. Handlers run one at a time on the GUI thread; the ones that can throw are wired
-// through TApplication::Guarded, so no exception crosses the event loop. The handlers are spread
-// over Diagram*.cpp by feature; the groups below name their files.
+// current one), the last fit, the view's zoom, the last pointer position, and the work file the
+// whole was last saved to or opened from. Its handlers keep the component-and-event names of the
+// form; each reads the controls, calls core and writes the controls. Handlers run one at a time on
+// the GUI thread; the ones that can throw are wired through TApplication::Guarded, so no exception
+// crosses the event loop. The handlers are spread over Diagram*.cpp by feature; the groups below
+// name their files.
 
 #include "PictureOrigin.h"
 
