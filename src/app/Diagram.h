@@ -208,9 +208,9 @@ private:
     TStringGrid& CurrentGrid();
     // DiagramWork.cpp
     zelmora::Work CurrentWork() const;
-    // The work's series come in the grids given, filled with their cells.
+    // The work's series come as the tables given, their grids filled and their marks read.
     void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
-                     const std::vector<TStringGrid*>& grids, const QString& workFile);
+                     std::vector<std::unique_ptr<PointTable>> tables, const QString& workFile);
     void SaveWorkTo(const QString& fileName);
     // After the view moved under a pointer that stands still: the magnifier and the readout
     // follow the pixel now under it.

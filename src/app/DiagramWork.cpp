@@ -66,6 +66,21 @@ std::string ReadWorkFileBytes(const QString& fileName) {
     return bytes;
 }
 
+// The picture decoded on a thread of its own; `name` begins a refusal's message.
+std::future<std::unique_ptr<TPicture>> DecodedAside(zelmora::Work::Picture kept,
+                                                    const QString& name) {
+    return std::async(std::launch::async, [kept = std::move(kept), name] {
+        auto shown = std::make_unique<TPicture>();
+        QByteArray bytes = QByteArray::fromStdString(kept.bytes);
+        if (kept.pdfPage > 0) {
+            shown->LoadFromPdfBytes(bytes, kept.pdfPage, kept.pdfResolution, name);
+        } else {
+            shown->LoadFromBytes(std::move(bytes), QString::fromStdString(kept.suffix), name);
+        }
+        return shown;
+    });
+}
+
 // A grid of a new series holds the header and one empty row; it gets the rows of a kept series.
 void FillGrid(TStringGrid& grid, const std::vector<std::pair<std::string, std::string>>& rows) {
     grid.SetRowCount(static_cast<int>(rows.size()) + 1);
@@ -172,50 +187,56 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
     }
     const BusyCursor busy;
     // Everything is read and decoded before anything of the present work changes: the picture on
-    // a thread of its own while the series' cells go into grids not yet shown.
+    // a thread of its own while the manifest is read and the series' cells go into grids not yet
+    // shown.
     const std::string bytes = ReadWorkFileBytes(fileName);
+    const QString pictureName = WorkFileText(fileName) + QStringLiteral(" képe");
+    std::optional<zelmora::Work::Picture> ahead = zelmora::WorkFile::PictureAhead(bytes);
+    const std::string suffixAhead = ahead ? ahead->suffix : std::string();
+    std::future<std::unique_ptr<TPicture>> decoded;
+    if (ahead) {
+        decoded = DecodedAside(std::move(*ahead), pictureName);
+    }
     zelmora::Work work;
     try {
-        work = zelmora::WorkFile::Read(bytes);
+        work = zelmora::WorkFile::Read(bytes, suffixAhead);
     } catch (const zelmora::Exception& error) {
         RefuseWorkFile(fileName, QString::fromUtf8(error.what()));
     }
-    std::future<std::unique_ptr<TPicture>> decoded;
-    if (work.picture) {
-        // Only the bytes go to the thread: the rest of the picture's record stays for the work.
-        const zelmora::Work::Picture& kept = *work.picture;
-        decoded = std::async(
-            std::launch::async,
-            [bytes = QByteArray::fromStdString(std::exchange(work.picture->bytes, {})),
-             suffix = FromUtf8(kept.suffix), page = kept.pdfPage, dpi = kept.pdfResolution,
-             name = WorkFileText(fileName) + QStringLiteral(" képe")]() mutable {
-                auto shown = std::make_unique<TPicture>();
-                if (page > 0) {
-                    shown->LoadFromPdfBytes(bytes, page, dpi, name);
-                } else {
-                    shown->LoadFromBytes(std::move(bytes), suffix, name);
-                }
-                return shown;
-            });
+    if (!work.picture) {
+        // The manifest names no picture: an entry beside it is none of the work's.
+        decoded = {};
+    } else if (!work.picture->bytes.empty()) {
+        // The manifest named another entry than the one read ahead, or a PDF's page. Only the
+        // bytes go to the thread: the rest of the picture's record stays for the work.
+        zelmora::Work::Picture named = *work.picture;
+        work.picture->bytes.clear();
+        decoded = DecodedAside(std::move(named), pictureName);
     }
-    std::vector<TStringGrid*> grids;
-    for (const zelmora::Work::Series& kept : work.series) {
+    std::vector<std::unique_ptr<PointTable>> tables;
+    for (std::size_t i = 0; i < work.series.size(); ++i) {
         TStringGrid& grid = TakeGrid();
-        FillGrid(grid, kept.rows);
-        grids.push_back(&grid);
+        FillGrid(grid, work.series[i].rows);
+        tables.push_back(
+            series->MakeTable(grid, FromUtf8(work.series[i].name), static_cast<int>(i)));
+        WireMarksOf(*tables.back());
+        PointTableRowsChanged(*tables.back(), 1, tables.back()->RowCount() - 1);
     }
     std::unique_ptr<TPicture> shown;
     try {
         shown = decoded.valid() ? decoded.get() : nullptr;
     } catch (...) {
-        spareGrids.insert(spareGrids.end(), grids.begin(), grids.end());
+        for (const std::unique_ptr<PointTable>& table : tables) {
+            spareGrids.push_back(&table->Grid());
+        }
         throw;
     }
-    RestoreWork(work, std::move(shown), grids, fileName);
+    RestoreWork(work, std::move(shown), std::move(tables), fileName);
 }
 
 void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
-                               const std::vector<TStringGrid*>& grids, const QString& workFile) {
+                               std::vector<std::unique_ptr<PointTable>> tables,
+                               const QString& workFile) {
     pictureOrigin =
         work.picture ? PictureOrigin::OfWorkFile(workFile, FromUtf8(work.picture->fileName),
                                                  FromUtf8(work.picture->suffix),
@@ -240,22 +261,13 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
     ui->yAxisLog->setChecked(work.yAxisLog);
     (work.dataEntry ? ui->DataSet : ui->AxisSet)->setChecked(true);
 
-    std::vector<std::pair<TStringGrid*, QString>> named;
-    for (std::size_t i = 0; i < grids.size(); ++i) {
-        named.emplace_back(grids[i], FromUtf8(work.series[i].name));
-    }
     // The grids of the series that go leave the window before the new ones are shown, so that
     // the window never has to make room for two tables.
     for (int i = 0; i < series->Count(); ++i) {
         series->At(i).Grid().hide();
     }
-    const std::vector<TStringGrid*> gone = series->Replace(named, work.currentSeries);
+    const std::vector<TStringGrid*> gone = series->Replace(std::move(tables), work.currentSeries);
     spareGrids.insert(spareGrids.end(), gone.begin(), gone.end());
-    for (int i = 0; i < series->Count(); ++i) {
-        PointTable& table = series->At(i);
-        WireMarksOf(table);
-        PointTableRowsChanged(table, 1, table.RowCount() - 1);
-    }
 
     ui->PolinomDegree->setCurrentIndex(work.fit.degree - 1);
     ui->Shape1->SetBrushColor(QColor(FromUtf8(work.fit.colour)));

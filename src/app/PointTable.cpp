@@ -45,7 +45,10 @@ PointTable::PointTable(TStringGrid& grid, QString name, QRgb markColour, StepKee
     });
 }
 
-PointTable::~PointTable() = default;
+PointTable::~PointTable() {
+    // The grid outlives the table (it may serve another series later): it must not call back.
+    grid_.SetOnCellTyped({});
+}
 
 int PointTable::RowCount() const {
     return grid_.RowCount();

@@ -40,30 +40,28 @@ int SeriesList::IndexOf(const PointTable& table) const {
     return -1;
 }
 
-std::vector<TStringGrid*>
-SeriesList::Replace(const std::vector<std::pair<TStringGrid*, QString>>& grids, int current) {
+std::vector<TStringGrid*> SeriesList::Replace(std::vector<std::unique_ptr<PointTable>> tables,
+                                              int current) {
     std::vector<TStringGrid*> gone;
     for (const auto& table : tables_) {
         gone.push_back(&table->Grid());
     }
     steps_.clear();
     done_ = 0;
-    tables_.clear();
-    for (const auto& [grid, name] : grids) {
-        AddTable(*grid, name);
-    }
+    tables_ = std::move(tables);
     current_ = std::clamp(current, 0, Count() - 1);
     emit Changed();
     return gone;
 }
 
-void SeriesList::AddTable(TStringGrid& grid, const QString& name) {
+std::unique_ptr<PointTable> SeriesList::MakeTable(TStringGrid& grid, const QString& name,
+                                                  int index) {
     const std::vector<QRgb>& colours = MarkColours();
-    tables_.push_back(
-        std::make_unique<PointTable>(grid, name, colours[tables_.size() % colours.size()],
-                                     [this](PointTable& table, std::unique_ptr<TableStep> step) {
-                                         Keep(table, std::move(step));
-                                     }));
+    return std::make_unique<PointTable>(grid, name,
+                                        colours[static_cast<std::size_t>(index) % colours.size()],
+                                        [this](PointTable& table, std::unique_ptr<TableStep> step) {
+                                            Keep(table, std::move(step));
+                                        });
 }
 
 PointTable& SeriesList::Add(TStringGrid& grid) {
@@ -72,7 +70,7 @@ PointTable& SeriesList::Add(TStringGrid& grid) {
                        [&](const auto& table) { return table->Name() == SeriesName(number); })) {
         ++number;
     }
-    AddTable(grid, SeriesName(number));
+    tables_.push_back(MakeTable(grid, SeriesName(number), Count()));
     current_ = Count() - 1;
     emit Changed();
     return *tables_.back();

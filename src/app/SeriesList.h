@@ -48,11 +48,12 @@ public:
     void Remove(int index);
     void SetCurrent(int index);
     void Rename(int index, const QString& name);
-    // Every series gives way to the named ones living in these grids (at least one), which already
-    // hold their cells; index is made the current one, and the undo history starts again. Returns
-    // the grids of the series gone.
-    std::vector<TStringGrid*> Replace(const std::vector<std::pair<TStringGrid*, QString>>& grids,
-                                      int current);
+    // A series of this list living in grid, named `name`, with the mark colour of the index-th
+    // series; one of the list's series once Replace takes it.
+    std::unique_ptr<PointTable> MakeTable(TStringGrid& grid, const QString& name, int index);
+    // Every series gives way to these (at least one, made by MakeTable); `current` is made the
+    // current one, and the undo history starts again. Returns the grids of the series gone.
+    std::vector<TStringGrid*> Replace(std::vector<std::unique_ptr<PointTable>> tables, int current);
 
     // Take back the last step that is done, or make the last one taken back again, in whichever
     // series it changed; nothing when there is none.
@@ -70,7 +71,6 @@ signals:
     void Changed();
 
 private:
-    void AddTable(TStringGrid& grid, const QString& name);
     void Keep(PointTable& table, std::unique_ptr<TableStep> step);
 
     struct Step {

@@ -292,7 +292,8 @@ Work::Fit ReadFit(const Json& fit) {
     return read;
 }
 
-Work ReadManifest(const Json& manifest, const ZipArchive& archive) {
+Work ReadManifest(const Json& manifest, const ZipArchive& archive,
+                  const std::string& suffixAhead) {
     CheckVersion(manifest);
     Work work;
     if (const auto program = manifest.find("program"); program != manifest.end()) {
@@ -372,11 +373,13 @@ Work ReadManifest(const Json& manifest, const ZipArchive& archive) {
                 static_cast<int>(Whole(Member(*picture, "resolution", "picture"),
                                        "picture.resolution", 1, WorkFile::kMaxPdfResolution));
         }
-        std::optional<std::string> bytes = archive.Read(entry, WorkFile::kMaxPictureBytes);
-        if (!bytes) {
-            throw Exception("a munkafájlból hiányzik a kép („" + entry + "”)");
+        if (suffixAhead.empty() || suffixAhead != read.suffix) {
+            std::optional<std::string> bytes = archive.Read(entry, WorkFile::kMaxPictureBytes);
+            if (!bytes) {
+                throw Exception("a munkafájlból hiányzik a kép („" + entry + "”)");
+            }
+            read.bytes = std::move(*bytes);
         }
-        read.bytes = std::move(*bytes);
         work.picture = std::move(read);
     }
     return work;
@@ -398,7 +401,39 @@ std::string WorkFile::Bytes(const Work& work) {
     return ZipArchive::Write(entries);
 }
 
-Work WorkFile::Read(std::string_view bytes) {
+std::optional<Work::Picture> WorkFile::PictureAhead(std::string_view bytes) {
+    try {
+        if (bytes.empty()) {
+            return std::nullopt;
+        }
+        const ZipArchive archive(bytes);
+        std::optional<std::string> entry;
+        for (const std::string& name : archive.Names()) {
+            if (name.rfind("picture.", 0) == 0) {
+                if (entry) {
+                    return std::nullopt;
+                }
+                entry = name;
+            }
+        }
+        const std::string suffix = entry ? entry->substr(8) : std::string();
+        if (!SoundSuffix(suffix) || suffix == "pdf") {
+            return std::nullopt;
+        }
+        std::optional<std::string> picture = archive.Read(*entry, kMaxPictureBytes);
+        if (!picture) {
+            return std::nullopt;
+        }
+        Work::Picture ahead;
+        ahead.suffix = suffix;
+        ahead.bytes = std::move(*picture);
+        return ahead;
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+Work WorkFile::Read(std::string_view bytes, const std::string& suffixAhead) {
     if (bytes.empty()) {
         throw Exception("a fájl üres");
     }
@@ -414,7 +449,7 @@ Work WorkFile::Read(std::string_view bytes) {
     if (manifest.is_discarded() || !manifest.is_object()) {
         throw Exception("hibás munkafájl-leírás: nem olvasható JSON");
     }
-    return ReadManifest(manifest, archive);
+    return ReadManifest(manifest, archive, suffixAhead);
 }
 
 } // namespace zelmora

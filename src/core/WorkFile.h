@@ -83,8 +83,15 @@ public:
 
     static std::string Bytes(const Work& work);
     // The work a file's bytes hold; throws zelmora::Exception with the reason (in Hungarian) for
-    // anything that is not a sound work file of a version it reads.
-    static Work Read(std::string_view bytes);
+    // anything that is not a sound work file of a version it reads. Given the suffix of the
+    // picture PictureAhead read from the same bytes, a manifest naming that entry has it left out
+    // of the work's picture (the caller has its bytes) instead of reading it again.
+    static Work Read(std::string_view bytes, const std::string& suffixAhead = {});
+    // The picture of a work file read ahead of its manifest, so that it can be decoded while the
+    // manifest is read: the one entry named picture.<suffix>, suffix and bytes only. Nothing when
+    // there is not exactly one such entry, it is a PDF (whose page the manifest tells) or the
+    // archive cannot be read (Read then tells why).
+    static std::optional<Work::Picture> PictureAhead(std::string_view bytes);
 };
 
 } // namespace zelmora

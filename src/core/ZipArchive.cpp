@@ -100,6 +100,17 @@ ZipArchive::~ZipArchive() {
     }
 }
 
+std::vector<std::string> ZipArchive::Names() const {
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (const char* name = zip_get_name(handle_->archive, static_cast<zip_uint64_t>(i), 0)) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
 std::optional<std::string> ZipArchive::Read(const std::string& name, std::size_t maxBytes) const {
     zip_t* archive = handle_->archive;
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_GUESS);

@@ -35,6 +35,8 @@ public:
     // The entry's bytes; nothing when there is no entry of that name. Throws when its declared
     // size exceeds maxBytes or it cannot be read whole and intact.
     std::optional<std::string> Read(const std::string& name, std::size_t maxBytes) const;
+    // The names of the entries, in the archive's order.
+    std::vector<std::string> Names() const;
 
 private:
     struct Handle;
