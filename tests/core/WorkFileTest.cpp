@@ -113,6 +113,43 @@ std::string ExampleManifestWith(const std::string& from, const std::string& to) 
     return manifest.replace(at, from.size(), to);
 }
 
+// The picture read ahead of the manifest, so that it can be decoded while the manifest is read:
+// only where the archive leaves no doubt which entry it is.
+TEST(WorkFile, ThePictureIsReadAheadOnlyWhereItsEntryIsPlain) {
+    const Work work = Example();
+    const std::string bytes = WorkFile::Bytes(work);
+    const std::optional<Work::Picture> ahead = WorkFile::PictureAhead(bytes);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->suffix, "jpg");
+    EXPECT_EQ(ahead->bytes, work.picture->bytes);
+    // Read with it, the work leaves the picture's bytes to the caller; with another suffix it
+    // reads them itself.
+    const Work without = WorkFile::Read(bytes, "jpg");
+    ASSERT_TRUE(without.picture);
+    EXPECT_TRUE(without.picture->bytes.empty());
+    EXPECT_EQ(without.picture->fileName, work.picture->fileName);
+    EXPECT_EQ(WorkFile::Read(bytes, "png").picture->bytes, work.picture->bytes);
+
+    Work pdf = work;
+    pdf.picture = Work::Picture{"cikk.pdf", "pdf", "%PDF-1.4", 1, 300};
+    const std::string manifest = *ZipArchive(bytes).Read("manifest.json", std::size_t(1) << 20);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } none[] = {
+        {"a PDF, whose page the manifest tells", WorkFile::Bytes(pdf)},
+        {"two pictures", ZipArchive::Write({{"manifest.json", manifest, true},
+                                            {"picture.jpg", "a", false},
+                                            {"picture.png", "b", false}})},
+        {"a picture entry naming a path", ZipArchive::Write({{"picture.../x", "a", false}})},
+        {"no archive", "not a work file"},
+        {"nothing", ""},
+    };
+    for (const auto& c : none) {
+        EXPECT_FALSE(WorkFile::PictureAhead(c.bytes)) << c.name;
+    }
+}
+
 TEST(WorkFile, UnknownFieldsAreLeftOutAndAMinorVersionIsRead) {
     const std::string manifest = ExampleManifestWith(
         "\"version\":\"1.0\"", "\"version\":\"1.7\",\"later\":{\"a\":[1,2,{\"b\":null}]}");
