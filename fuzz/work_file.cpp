@@ -1,22 +1,29 @@
 // Reading a work file: any bytes, as a damaged or hostile file would hold. The reader either
 // refuses them with its own exception (a reason for the user) or gives a work; nothing else may
-// leave it, and it may not crash or read out of bounds. A work it gives is written and read again
-// to the same fields.
+// leave it, and it may not crash or read out of bounds. The picture read ahead of the manifest is
+// the manifest's own, and a work it gives is written and read again to the same fields.
 #include "FuzzCheck.h"
 #include "core/Exception.h"
 #include "core/WorkFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The picture read ahead of the manifest is the one the manifest names, where it names it.
+    const std::optional<zelmora::Work::Picture> ahead = zelmora::WorkFile::PictureAhead(bytes);
     zelmora::Work work;
     try {
-        work = zelmora::WorkFile::Read(std::string_view(reinterpret_cast<const char*>(data), size));
+        work = zelmora::WorkFile::Read(bytes);
     } catch (const zelmora::Exception&) {
         return 0;
     }
+    FuzzCheck(!ahead || !work.picture || work.picture->suffix != ahead->suffix ||
+                  work.picture->bytes == ahead->bytes,
+              "the picture read ahead is the one the manifest names");
     const zelmora::Work again = zelmora::WorkFile::Read(zelmora::WorkFile::Bytes(work));
     FuzzCheck(again.markers == work.markers && again.scaleTexts == work.scaleTexts &&
                   again.series.size() == work.series.size() &&
