@@ -118,37 +118,12 @@ void BM_PeakRssOfA4PageAt300Dpi(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakRssOfA4PageAt300Dpi)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// Child: the real main window, shown and painted, with the page (when a file is named) loaded as
-// a drop loads it and painted on the server. Its settings are a fresh run's, so the page loads at
-// 300 dpi. Prints the peak resident KiB, or -1 when the page did not load.
-int WindowChild(int argc, char** argv, bool load) {
-    QApplication application(argc, argv);
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    TDiagramForm window;
-    ShowAndWaitForFirstFrame(window);
-    if (load) {
-        window.OpenPictureFile(QString::fromLocal8Bit(argv[2]));
-        if (window.Picture() == nullptr || window.Picture()->Empty()) {
-            std::printf("-1\n");
-            return 0;
-        }
-        window.repaint();
-        SyncWithServer();
-    }
-    std::printf("%ld\n", StatusKiB("VmHWM"));
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc >= 2 ? argv[1] : "";
-    if (mode == "--idle-window") {
-        return WindowChild(argc, argv, false);
-    }
-    if (argc == 3 && mode == "--window-peak") {
-        return WindowChild(argc, argv, true);
+    // The page of the memory figures loads at 300 dpi: the child's settings are a fresh run's.
+    if (const std::optional<int> child = RunWindowPeakChild(argc, argv)) {
+        return *child;
     }
     UsePrivateDisplay();
     // The paper is written by Qt's PDF writer.

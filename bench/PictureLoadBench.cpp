@@ -263,31 +263,6 @@ void BM_ScanBombPaste(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanBombPaste)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Child: the real main window, shown and painted; the picture (if any) loaded through the drop
-// path or the open dialog and painted on the server. Prints the peak resident KiB, or -1 if the
-// picture did not load.
-int WindowChild(int argc, char** argv, const std::string& mode) {
-    QApplication application(argc, argv);
-    TDiagramForm window;
-    ShowAndWaitForFirstFrame(window);
-    if (mode != "--idle-window") {
-        const QString path = QString::fromLocal8Bit(argv[2]);
-        if (mode == "--dialog-peak") {
-            driver::LoadPicture(window, path);
-        } else {
-            window.OpenPictureFile(path);
-        }
-        if (window.Picture() == nullptr || window.Picture()->Empty()) {
-            std::printf("-1\n");
-            return 0;
-        }
-        window.repaint();
-        SyncWithServer();
-    }
-    std::printf("%ld\n", StatusKiB("VmHWM"));
-    return 0;
-}
-
 // Child: the window handed the file through the drop path; prints the seconds the load took, the
 // peak resident MiB and 1 if the picture was refused, 0 if it loaded.
 int TimedLoadChild(int argc, char** argv) {
@@ -388,11 +363,10 @@ int BareChild(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string mode = argc >= 2 ? argv[1] : "";
-    if (mode == "--idle-window" ||
-        (argc == 3 && (mode == "--window-peak" || mode == "--dialog-peak"))) {
-        return WindowChild(argc, argv, mode);
+    if (const std::optional<int> child = RunWindowPeakChild(argc, argv)) {
+        return *child;
     }
+    const std::string mode = argc >= 2 ? argv[1] : "";
     if (argc == 3 && mode == "--timed-load") {
         return TimedLoadChild(argc, argv);
     }
