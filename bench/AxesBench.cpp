@@ -9,7 +9,7 @@
 
 #include "core/extraction/AxisReading.h"
 #include "platform/TPicture.h"
-#include "platform/TesseractLabelReader.h"
+#include "platform/LabelReaderModule.h"
 
 #include "support/WindowDriver.h"
 
@@ -63,7 +63,7 @@ void BM_CtrlLToProposal_1200x800(benchmark::State& state) {
 void BM_ReadAxes_1200x800(benchmark::State& state) {
     TPicture picture;
     picture.LoadFromFile(ChartFile());
-    const std::unique_ptr<TesseractLabelReader> reader = TesseractLabelReader::Open();
+    const std::unique_ptr<zelmora::LabelReader> reader = platform::OpenLabelReader();
     if (!reader) {
         state.SkipWithError("the label reader's data is missing");
         return;

@@ -13,7 +13,7 @@
 #include "platform/TCanvas.h"
 #include "platform/TPicture.h"
 #include "platform/TScrollView.h"
-#include "platform/TesseractLabelReader.h"
+#include "platform/LabelReaderModule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,7 +110,7 @@ void TDiagramForm::ReadAxesClick() {
     }
     if (!labelReaderOpened) {
         labelReaderOpened = true;
-        labelReader = TesseractLabelReader::Open();
+        labelReader = platform::OpenLabelReader();
     }
     axesProposal.reset();
     QStringList lines;

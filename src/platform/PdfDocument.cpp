@@ -1,42 +1,25 @@
 #include "platform/PdfDocument.h"
 
+#include "platform/LoadableModule.h"
 #include "platform/PdfPages.h"
 #include "platform/PixelStore.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
-// The PDF module's entry of this name, the module loaded on the first call and kept; null, with
-// the reason in `failure`, when it cannot be loaded. An installed program finds the module in
-// lib/zelmora beside its bin folder, one in the build tree where the build put it. Two threads
-// may ask at once (a work file's PDF is drawn on a thread of its own).
-QFunctionPointer ModuleEntry(const char* name, QString& failure) {
-    static std::mutex loading;
-    const std::lock_guard<std::mutex> lock(loading);
-    static QLibrary module;
-    if (module.isLoaded()) {
-        if (const QFunctionPointer entry = module.resolve(name)) {
-            return entry;
-        }
-    }
-    for (const QString& path :
-         {QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelmora/") +
-              QStringLiteral(ZELMORA_PDF_MODULE_NAME),
-          QStringLiteral(ZELMORA_PDF_MODULE)}) {
-        module.setFileName(path);
-        if (module.load()) {
-            if (const QFunctionPointer entry = module.resolve(name)) {
-                return entry;
-            }
-        }
+// The PDF module's entry of this name; null, with the reason in `failure`, when the module cannot
+// be loaded.
+QFunctionPointer PdfModuleEntry(const char* name, QString& failure) {
+    QString reason;
+    if (const QFunctionPointer entry =
+            platform::ModuleEntry(QStringLiteral(ZELMORA_PDF_MODULE_NAME),
+                                  QStringLiteral(ZELMORA_PDF_MODULE), name, reason)) {
+        return entry;
     }
     failure = QStringLiteral("a PDF-fájlok olvasója (%1) nem tölthető be: %2")
-                  .arg(QStringLiteral(ZELMORA_PDF_MODULE_NAME), module.errorString());
+                  .arg(QStringLiteral(ZELMORA_PDF_MODULE_NAME), reason);
     return nullptr;
 }
 
@@ -51,7 +34,7 @@ bool PdfDocument::Open(const QString& fileName) {
     fileName_ = fileName;
     pages_.reset();
     if (const auto open =
-            reinterpret_cast<OpenPdfPages>(ModuleEntry(kOpenPdfPagesName, failure_))) {
+            reinterpret_cast<OpenPdfPages>(PdfModuleEntry(kOpenPdfPagesName, failure_))) {
         pages_.reset(open(fileName, failure_));
     }
     return pages_ != nullptr;
@@ -60,7 +43,7 @@ bool PdfDocument::Open(const QString& fileName) {
 bool PdfDocument::OpenData(const QByteArray& bytes, const QString& name) {
     fileName_ = name;
     pages_.reset();
-    if (const auto open = reinterpret_cast<OpenPdfData>(ModuleEntry(kOpenPdfDataName, failure_))) {
+    if (const auto open = reinterpret_cast<OpenPdfData>(PdfModuleEntry(kOpenPdfDataName, failure_))) {
         pages_.reset(open(bytes, failure_));
     }
     return pages_ != nullptr;

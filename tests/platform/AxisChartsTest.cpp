@@ -4,7 +4,7 @@
 // than 2 pixels off its true scale; the shares proposed within a pixel are printed as a table.
 
 #include "core/extraction/AxisReading.h"
-#include "platform/TesseractLabelReader.h"
+#include "platform/LabelReaderModule.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -123,7 +123,7 @@ std::vector<nlohmann::json> Charts() {
 
 enum class Variant { Clean, Jpeg70, Scan };
 
-Tally Measure(Variant variant, TesseractLabelReader& reader) {
+Tally Measure(Variant variant, zelmora::LabelReader& reader) {
     Tally tally;
     unsigned seed = 28;
     for (const nlohmann::json& chart : Charts()) {
@@ -162,7 +162,7 @@ double Share(int part, int whole) {
 }
 
 TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
-    const std::unique_ptr<TesseractLabelReader> reader = TesseractLabelReader::Open();
+    const std::unique_ptr<zelmora::LabelReader> reader = platform::OpenLabelReader();
     ASSERT_TRUE(reader) << "the English data of the label reader is missing";
     struct Set {
         const char* name;
@@ -189,7 +189,7 @@ TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
 }
 
 TEST(AxisCharts, SaysWhenTheReadersDataIsMissing) {
-    EXPECT_FALSE(TesseractLabelReader::Open(ZELMORA_FIXTURES "/axes"));
+    EXPECT_FALSE(platform::OpenLabelReader(ZELMORA_FIXTURES "/axes"));
 }
 
 } // namespace
