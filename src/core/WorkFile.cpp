@@ -393,10 +393,10 @@ std::string WorkFile::Bytes(const Work& work) {
                         "”) nem menthető munkafájlba");
     }
     std::vector<ZipArchive::Entry> entries;
-    entries.push_back({kManifestName,
-                       Manifest(work).dump(-1, ' ', false, Json::error_handler_t::replace), false});
+    entries.push_back(
+        {kManifestName, Manifest(work).dump(-1, ' ', false, Json::error_handler_t::replace)});
     if (work.picture) {
-        entries.push_back({PictureEntry(work.picture->suffix), work.picture->bytes, false});
+        entries.push_back({PictureEntry(work.picture->suffix), work.picture->bytes});
     }
     return ZipArchive::Write(entries);
 }

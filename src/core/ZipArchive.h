@@ -9,18 +9,19 @@
 
 namespace zelmora {
 
-// A ZIP archive held in memory, written whole or read entry by entry, over libzip. Reading
-// treats the bytes as hostile: the archive's structure is checked as it opens, an entry is read
-// only up to the size the caller allows (its declared size is checked before any memory is
-// taken for it), and its checksum must match. Failures throw zelmora::Exception with the reason
-// in Hungarian.
+// A ZIP archive held in memory, written whole (its entries stored as they are, names in UTF-8)
+// or read entry by entry (stored or deflated ones, through zlib). Reading treats the bytes as
+// hostile: the end record and the central directory are checked against the archive's bounds as
+// it opens, an entry is read only up to the size the caller allows (its declared size is checked
+// before any memory is taken for it), its local header must agree with the directory, it is
+// inflated into exactly its declared size, and its checksum must match. Encrypted entries and
+// ZIP64 archives, which a work file never holds, are refused. Failures throw zelmora::Exception
+// with the reason in Hungarian.
 class ZipArchive {
 public:
     struct Entry {
         std::string name;
         std::string bytes;
-        // Kept as they are (a JPEG gains nothing by compression) or deflated.
-        bool compress = true;
     };
 
     // The archive of these entries, in order.

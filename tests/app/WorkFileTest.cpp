@@ -261,14 +261,13 @@ TEST_F(WorkFileTest, OpeningAsksAboutUnsavedPointsAndABadFileChangesNothing) {
         QByteArray bytes;
         const char* reason;
     } files[] = {
-        {"notes.zelmora", "not a work file\n", "ez nem munkafájl, vagy sérült (libzip: "},
-        {"cut.zelmora", sound.left(sound.size() / 3), "ez nem munkafájl, vagy sérült (libzip: "},
+        {"notes.zelmora", "not a work file\n", "ez nem munkafájl, vagy sérült."},
+        {"cut.zelmora", sound.left(sound.size() / 3), "ez nem munkafájl, vagy sérült."},
         {"empty.zelmora", "", "a fájl üres"},
         {"text-picture.zelmora",
          QByteArray::fromStdString(zelmora::ZipArchive::Write(
-             {{"manifest.json", *zelmora::ZipArchive(soundBytes).Read("manifest.json", 1 << 26),
-               true},
-              {"picture.png", "no picture here", false}})),
+             {{"manifest.json", *zelmora::ZipArchive(soundBytes).Read("manifest.json", 1 << 26)},
+              {"picture.png", "no picture here"}})),
          "képe nem tölthető be"},
     };
     for (const auto& file : files) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -96,10 +98,29 @@ TEST(WorkFile, TheArchiveHoldsTheManifestAndThePictureAsItCame) {
     EXPECT_NE(manifest->find("\"version\":\"1.0\""), std::string::npos);
 }
 
+// Another ZIP program deflates the entries it writes; the reader inflates them.
+TEST(WorkFile, AnArchiveOfDeflatedEntriesIsRead) {
+    std::ifstream file(ZELMORA_FIXTURES "/deflated.zelmora", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 597u);
+    const Work work = WorkFile::Read(bytes);
+    ASSERT_TRUE(work.picture);
+    EXPECT_EQ(work.picture->bytes.size(), 4662u);
+    EXPECT_EQ(work.picture->bytes.substr(0, 2), "BM");
+    ASSERT_EQ(work.series.size(), 1u);
+    EXPECT_EQ(work.series[0].rows,
+              (std::vector<std::pair<std::string, std::string>>{{"1", "2"}, {"3", "4"}}));
+    // A deflated stream cut short, or holding more than its entry says, is damage.
+    std::string cut = bytes;
+    cut[bytes.find("picture.bmp") + 11 + 40] ^= 0x55;
+    EXPECT_THROW(WorkFile::Read(cut), Exception);
+}
+
 // A work file of one manifest text (and the picture entries given).
 std::string WithManifest(const std::string& manifest,
                          const std::vector<ZipArchive::Entry>& more = {}) {
-    std::vector<ZipArchive::Entry> entries{{"manifest.json", manifest, true}};
+    std::vector<ZipArchive::Entry> entries{{"manifest.json", manifest}};
     entries.insert(entries.end(), more.begin(), more.end());
     return ZipArchive::Write(entries);
 }
@@ -138,10 +159,10 @@ TEST(WorkFile, ThePictureIsReadAheadOnlyWhereItsEntryIsPlain) {
         std::string bytes;
     } none[] = {
         {"a PDF, whose page the manifest tells", WorkFile::Bytes(pdf)},
-        {"two pictures", ZipArchive::Write({{"manifest.json", manifest, true},
-                                            {"picture.jpg", "a", false},
-                                            {"picture.png", "b", false}})},
-        {"a picture entry naming a path", ZipArchive::Write({{"picture.../x", "a", false}})},
+        {"two pictures",
+         ZipArchive::Write(
+             {{"manifest.json", manifest}, {"picture.jpg", "a"}, {"picture.png", "b"}})},
+        {"a picture entry naming a path", ZipArchive::Write({{"picture.../x", "a"}})},
         {"no archive", "not a work file"},
         {"nothing", ""},
     };
@@ -154,9 +175,9 @@ TEST(WorkFile, UnknownFieldsAreLeftOutAndAMinorVersionIsRead) {
     const std::string manifest = ExampleManifestWith(
         "\"version\":\"1.0\"", "\"version\":\"1.7\",\"later\":{\"a\":[1,2,{\"b\":null}]}");
     const std::string picture(Example().picture->bytes);
-    ExpectSame(WorkFile::Read(WithManifest(
-                   manifest, {{"picture.jpg", picture, false}, {"notes.txt", "more", true}})),
-               Example());
+    ExpectSame(
+        WorkFile::Read(WithManifest(manifest, {{"picture.jpg", picture}, {"notes.txt", "more"}})),
+        Example());
 }
 
 TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
@@ -174,7 +195,7 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
         {"empty", "", "a fájl üres"},
         {"cut short", sound.substr(0, sound.size() / 2), "ez nem munkafájl, vagy sérült"},
         {"a changed picture byte", flipped, "a munkafájl „picture.jpg” része sérült"},
-        {"no manifest", ZipArchive::Write({{"picture.jpg", picture, false}}),
+        {"no manifest", ZipArchive::Write({{"picture.jpg", picture}}),
          "ez nem munkafájl: hiányzik a leírása (manifest.json)"},
         {"a manifest past its limit",
          WithManifest(std::string(WorkFile::kMaxManifestBytes + 1, ' ')),
@@ -216,7 +237,7 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
          "hibás munkafájl-leírás: a(z) „picture.entry” mező hiányzik vagy hibás"},
         {"a PDF page without its number",
          WithManifest(ExampleManifestWith("\"entry\":\"picture.jpg\"", "\"entry\":\"picture.pdf\""),
-                      {{"picture.pdf", "%PDF", false}}),
+                      {{"picture.pdf", "%PDF"}}),
          "hibás munkafájl-leírás: a(z) „picture.page” mező hiányzik vagy hibás"},
         {"the picture missing", WithManifest(ExampleManifestWith("\"mode\"", "\"mode\"")),
          "a munkafájlból hiányzik a kép („picture.jpg”)"},
@@ -237,8 +258,7 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
             WorkFile::Read(c.bytes);
             ADD_FAILURE() << "read";
         } catch (const Exception& error) {
-            const std::string reason = error.what();
-            EXPECT_EQ(reason.substr(0, reason.find(" (libzip")), c.reason);
+            EXPECT_EQ(std::string(error.what()), c.reason);
         }
     }
 }
