@@ -37,6 +37,35 @@ std::array<FramePoint, 4> Rectangle(double left, double top, double right, doubl
             FramePoint{left, bottom}};
 }
 
+// The point of the line through p and q at `along` in one coordinate (the column, or the row).
+FramePoint OnLineAt(FramePoint p, FramePoint q, double along, bool byColumn) {
+    const double from = byColumn ? p.column : p.row;
+    const double to = byColumn ? q.column : q.row;
+    // A side nearly across the marker's line (no sound frame has one) is taken at its middle.
+    const double t = std::abs(to - from) >= 1 ? (along - from) / (to - from) : 0.5;
+    return {p.column + t * (q.column - p.column), p.row + t * (q.row - p.row)};
+}
+
+// The four markers through the mapping: the x markers' columns at the points of the side
+// `xSide` (two points), the y markers' rows at those of `ySide`; whole pixels up to `last`.
+std::array<std::int32_t, 4> Carried(const std::array<std::int32_t, 4>& markers,
+                                    const Homography& mapping,
+                                    const std::array<FramePoint, 2>& xSide,
+                                    const std::array<FramePoint, 2>& ySide, FramePoint last) {
+    std::array<std::int32_t, 4> carried = markers;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (markers[i] < 0) {
+            continue;
+        }
+        const bool x = i < 2;
+        const std::array<FramePoint, 2>& side = x ? xSide : ySide;
+        const FramePoint p = mapping.Map(OnLineAt(side[0], side[1], markers[i], x));
+        const double at = std::round(x ? p.column : p.row);
+        carried[i] = std::int32_t(std::clamp(at, 0.0, x ? last.column : last.row));
+    }
+    return carried;
+}
+
 struct Span {
     double least = std::numeric_limits<double>::infinity();
     double most = -std::numeric_limits<double>::infinity();
@@ -168,6 +197,30 @@ std::optional<Homography> Straightening::ToOriginal() const {
 std::optional<Homography> Straightening::ToStraightened() const {
     const std::optional<Homography> toOriginal = ToOriginal();
     return toOriginal ? toOriginal->Inverse() : std::nullopt;
+}
+
+std::array<std::int32_t, 4>
+Straightening::MarkersToStraightened(const std::array<std::int32_t, 4>& markers) const {
+    const std::optional<Homography> there = ToStraightened();
+    if (!there) {
+        return markers;
+    }
+    return Carried(markers, *there, {corners[3], corners[2]}, {corners[0], corners[3]},
+                   {width - 1.0, height - 1.0});
+}
+
+std::array<std::int32_t, 4>
+Straightening::MarkersToOriginal(const std::array<std::int32_t, 4>& markers,
+                                 std::int32_t pictureWidth, std::int32_t pictureHeight) const {
+    const std::optional<Homography> back = ToOriginal();
+    if (!back) {
+        return markers;
+    }
+    const FramePoint topLeft{double(frame.left), double(frame.top)};
+    const FramePoint bottomLeft{double(frame.left), double(frame.bottom)};
+    const FramePoint bottomRight{double(frame.right), double(frame.bottom)};
+    return Carried(markers, *back, {bottomLeft, bottomRight}, {topLeft, bottomLeft},
+                   {pictureWidth - 1.0, pictureHeight - 1.0});
 }
 
 } // namespace zelmora

@@ -56,6 +56,16 @@ struct Straightening {
     // picture that reaches where the mapping goes to infinity.
     std::optional<Homography> ToOriginal() const;
     std::optional<Homography> ToStraightened() const;
+
+    // The four markers (x minimum, x maximum, y minimum, y maximum; -1 while unset) carried into
+    // the new picture: an x marker's column where it crosses the frame's bottom side, along which
+    // the x axis is read, a y marker's row where it crosses the left side; whole pixels inside the
+    // new picture. And back into the old picture, of the size given, the same way.
+    std::array<std::int32_t, 4>
+    MarkersToStraightened(const std::array<std::int32_t, 4>& markers) const;
+    std::array<std::int32_t, 4> MarkersToOriginal(const std::array<std::int32_t, 4>& markers,
+                                                  std::int32_t pictureWidth,
+                                                  std::int32_t pictureHeight) const;
 };
 
 } // namespace zelmora

@@ -143,6 +143,25 @@ TEST(Straightening, AKeptStepThatCannotBeRedoneHasNoMapping) {
     }
 }
 
+TEST(Straightening, MarkersAreCarriedWhereTheyCrossTheAxesAndBack) {
+    const Quad corners = TurnedFrame(2);
+    const Straightening step = *Straightening::Plan(corners, 640, 480);
+    // Markers at the frame's corners as the old picture shows them: x along the bottom side, y
+    // along the left one; the x maximum unset.
+    const std::array<std::int32_t, 4> markers{std::int32_t(std::lround(corners[3].column)), -1,
+                                              std::int32_t(std::lround(corners[3].row)),
+                                              std::int32_t(std::lround(corners[0].row))};
+    const std::array<std::int32_t, 4> carried = step.MarkersToStraightened(markers);
+    EXPECT_NEAR(carried[0], step.frame.left, 1);
+    EXPECT_EQ(carried[1], -1);
+    EXPECT_NEAR(carried[2], step.frame.bottom, 1);
+    EXPECT_NEAR(carried[3], step.frame.top, 1);
+    const std::array<std::int32_t, 4> back = step.MarkersToOriginal(carried, 640, 480);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(back[i], markers[i], 1) << i;
+    }
+}
+
 TEST(Straightening, CornersInAnyOrderAreTakenFromTheTopLeftClockwise) {
     const Quad turned = TurnedFrame(20);
     for (const Quad& shuffled : {Quad{turned[2], turned[0], turned[3], turned[1]},
