@@ -16,9 +16,12 @@
 #include "core/ViewTransform.h"
 #include "core/WorkFile.h"
 #include "core/Zoom.h"
+#include "core/straighten/CornerHandles.h"
+#include "core/straighten/Straightening.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +38,7 @@ class TStringGrid;
 class PointTable;
 class SeriesList;
 class QTabBar;
+class QLabel;
 
 namespace Ui {
 class TDiagramForm;
@@ -122,6 +126,22 @@ public:
     void MarkRelease(zelmora::ViewPixel at);
     // Ctrl+Delete: the selected rows of the current series are removed, the rows below moving up.
     void RemoveSelectedRows();
+
+    // DiagramStraighten.cpp: straightening a rotated scan or a photographed page before
+    // calibrating. Ctrl+R in scale entry shows the plot frame's corners as handles (found around
+    // the pointer or the middle of the view, else placed by four clicks); they are dragged, or
+    // picked with Tab and moved with the arrow keys, Enter straightens the picture and Escape
+    // gives up. With a straightened picture, Ctrl+R (or Ctrl+Z in scale entry) brings the original
+    // back. A press, a pointer move or a key the corners take goes no further.
+    void StraightenKey();
+    bool CornerPress(Qt::MouseButton button, zelmora::ViewPoint at);
+    void CornerDragTo(zelmora::ViewPixel at);
+    void CornerRelease();
+    bool CornerKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The handles shown, and the step that made the picture shown, for the tests.
+    const std::optional<zelmora::CornerHandles>& Corners() const { return cornerEdit; }
+    const std::optional<zelmora::Straightening>& Straightened() const { return straightening; }
+    QLabel& StraightenHint() { return *straightenHint; }
 
     // DiagramSeries.cpp: making, switching, renaming and removing series.
     void NewSeries();
@@ -218,6 +238,24 @@ private:
     void TraceClick(int X, int Y);
     // DiagramFit.cpp: the fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
+    // DiagramStraighten.cpp
+    void SetUpStraighten();
+    void ConfirmStraighten();
+    void UndoStraighten();
+    // Takes the straightened picture made by `step` from the picture shown, which is kept for the
+    // way back; the markers go along.
+    void ApplyStraighten(const zelmora::Straightening& step,
+                         std::unique_ptr<TPicture> straightened);
+    // The corners' handles go.
+    void EndCornerEdit();
+    // A new picture: no handles, no straightening, no original kept.
+    void ForgetStraightening();
+    void ShowCornerHint();
+    // The view after the picture changed its size and pixels.
+    void ShowNewPixels();
+    std::array<std::int32_t, 4> Markers() const;
+    void SetMarkers(const std::array<std::int32_t, 4>& markers);
+    void DrawCornerHandles(TCanvas& canvas);
     // DiagramGestures.cpp
     void WireGestures();
     // DiagramMarks.cpp: every table point marked on the picture, the rows selected in the table
@@ -236,6 +274,16 @@ private:
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
+    // While the picture shown is straightened: the picture as it came, the step, and the markers
+    // before and just after it, so that the way back restores markers left as they were.
+    std::unique_ptr<TPicture> originalPicture;
+    std::optional<zelmora::Straightening> straightening;
+    std::array<std::int32_t, 4> markersBeforeStraighten{};
+    std::array<std::int32_t, 4> markersAfterStraighten{};
+    // The corners' handles while they are shown, and whether the picked one is being dragged.
+    std::optional<zelmora::CornerHandles> cornerEdit;
+    bool cornerDragged = false;
+    QLabel* straightenHint = nullptr;
     zelmora::Zoom zoom;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;

@@ -87,6 +87,7 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::Key_Minus, &TDiagramForm::ZoomOut);
     shortcut(Qt::CTRL | Qt::Key_0, &TDiagramForm::ZoomToActualSize);
     shortcut(Qt::CTRL | Qt::Key_9, &TDiagramForm::ZoomToWholePicture);
+    shortcut(Qt::CTRL | Qt::Key_R, &TDiagramForm::StraightenKey);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -142,6 +143,7 @@ void TDiagramForm::PastePicture() {
     if (!pasted->LoadFromClipboard()) {
         return;
     }
+    ForgetStraightening();
     picture = std::move(pasted);
     pictureOrigin = PictureOrigin();
     ShowAtActualSize();
@@ -149,9 +151,15 @@ void TDiagramForm::PastePicture() {
 }
 
 void TDiagramForm::UndoTableChange() {
-    if (!TakesText(QApplication::focusWidget())) {
-        series->Undo();
+    if (TakesText(QApplication::focusWidget())) {
+        return;
     }
+    // In scale entry the straightening is the step to take back, while there is one.
+    if (ui->AxisSet->isChecked() && straightening && !cornerEdit) {
+        UndoStraighten();
+        return;
+    }
+    series->Undo();
 }
 
 void TDiagramForm::RedoTableChange() {
@@ -165,6 +173,9 @@ void TDiagramForm::DataGridDeleteKey() {
 }
 
 bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
+    if (CornerKeyDown(key, shift)) {
+        return true;
+    }
     const int step = shift & Qt::ShiftModifier ? kPointerShiftStep : kPointerStep;
     switch (key) {
     case Qt::Key_Left:
