@@ -217,9 +217,11 @@ private:
     TStringGrid& CurrentGrid();
     // DiagramWork.cpp
     zelmora::Work CurrentWork() const;
-    // The work's series come in the grids given, filled with their cells.
-    void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
-                     const std::vector<TStringGrid*>& grids, const QString& workFile);
+    // The work's series come in the grids given, filled with their cells; its picture as decoded,
+    // and straightened where the work's picture was.
+    void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> decoded,
+                     std::unique_ptr<TPicture> straightened, const std::vector<TStringGrid*>& grids,
+                     const QString& workFile);
     void SaveWorkTo(const QString& fileName);
     // After the view moved under a pointer that stands still: the magnifier and the readout
     // follow the pixel now under it.
@@ -242,8 +244,8 @@ private:
     void SetUpStraighten();
     void ConfirmStraighten();
     void UndoStraighten();
-    // Takes the straightened picture made by `step` from the picture shown, which is kept for the
-    // way back; the markers go along.
+    // Shows the straightened picture made by `step` from the picture shown, which is kept for the
+    // way back.
     void ApplyStraighten(const zelmora::Straightening& step,
                          std::unique_ptr<TPicture> straightened);
     // The corners' handles go.

@@ -221,8 +221,12 @@ void TDiagramForm::ConfirmStraighten() {
     std::unique_ptr<TPicture> straightened;
     {
         const BusyCursor busy;
-        straightened = app::StraightenedPicture(*picture, *step);
+        straightened =
+            app::StraightenedPicture(*picture, *step, QStringLiteral("A kiegyenesített kép"));
     }
+    markersBeforeStraighten = Markers();
+    markersAfterStraighten = step->MarkersToStraightened(markersBeforeStraighten);
+    SetMarkers(markersAfterStraighten);
     ApplyStraighten(*step, std::move(straightened));
     EndCornerEdit();
     ShowNewPixels();
@@ -230,9 +234,6 @@ void TDiagramForm::ConfirmStraighten() {
 
 void TDiagramForm::ApplyStraighten(const zelmora::Straightening& step,
                                    std::unique_ptr<TPicture> straightened) {
-    markersBeforeStraighten = Markers();
-    markersAfterStraighten = step.MarkersToStraightened(markersBeforeStraighten);
-    SetMarkers(markersAfterStraighten);
     originalPicture = std::move(picture);
     picture = std::move(straightened);
     straightening = step;

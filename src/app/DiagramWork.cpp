@@ -7,6 +7,7 @@
 
 #include "PointTable.h"
 #include "SeriesList.h"
+#include "StraightenedPicture.h"
 #include "WholeFile.h"
 
 #include "core/Exception.h"
@@ -117,7 +118,12 @@ zelmora::Work TDiagramForm::CurrentWork() const {
     if (const std::optional<TVersionRecord> version = platform::ProgramVersion()) {
         work.programVersion = std::to_string(version->major) + "." + std::to_string(version->minor);
     }
-    if (picture && !picture->Empty()) {
+    // The work file keeps the picture as it came, and the straightening that redoes the one
+    // shown.
+    if (straightening) {
+        work.picture = pictureOrigin.ForWork(*originalPicture);
+        work.picture->straightening = straightening;
+    } else if (picture && !picture->Empty()) {
         work.picture = pictureOrigin.ForWork(*picture);
     }
     work.markers = {calibration.xMinPixel, calibration.xMaxPixel, calibration.yMinPixel,
@@ -179,15 +185,22 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
     } catch (const zelmora::Exception& error) {
         RefuseWorkFile(fileName, QString::fromUtf8(error.what()));
     }
-    std::future<std::unique_ptr<TPicture>> decoded;
+    // The picture is decoded, and straightened again where it was, on a thread of its own.
+    using Pictures = std::pair<std::unique_ptr<TPicture>, std::unique_ptr<TPicture>>;
+    std::future<Pictures> decoded;
     if (work.picture) {
-        decoded = std::async(std::launch::async, [picture = std::move(*work.picture),
-                                                  name = WorkFileText(fileName) +
-                                                         QStringLiteral(" képe")]() mutable {
-            auto shown = std::make_unique<TPicture>();
-            shown->LoadFromBytes(QByteArray::fromStdString(std::move(picture.bytes)),
-                                 FromUtf8(picture.suffix), name);
-            return shown;
+        decoded = std::async(std::launch::async, [bytes = std::move(work.picture->bytes),
+                                                  suffix = FromUtf8(work.picture->suffix),
+                                                  step = work.picture->straightening,
+                                                  name = WorkFileText(fileName)]() mutable {
+            Pictures pictures{std::make_unique<TPicture>(), nullptr};
+            pictures.first->LoadFromBytes(QByteArray::fromStdString(std::move(bytes)), suffix,
+                                          name + QStringLiteral(" képe"));
+            if (step) {
+                pictures.second = app::StraightenedPicture(
+                    *pictures.first, *step, name + QStringLiteral(" kiegyenesített képe"));
+            }
+            return pictures;
         });
     }
     std::vector<TStringGrid*> grids;
@@ -196,33 +209,42 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
         FillGrid(grid, kept.rows);
         grids.push_back(&grid);
     }
-    std::unique_ptr<TPicture> shown;
+    Pictures shown;
     try {
-        shown = decoded.valid() ? decoded.get() : nullptr;
+        if (decoded.valid()) {
+            shown = decoded.get();
+        }
     } catch (...) {
         spareGrids.insert(spareGrids.end(), grids.begin(), grids.end());
         throw;
     }
-    RestoreWork(work, std::move(shown), grids, fileName);
+    RestoreWork(work, std::move(shown.first), std::move(shown.second), grids, fileName);
 }
 
-void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
+void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> decoded,
+                               std::unique_ptr<TPicture> straightened,
                                const std::vector<TStringGrid*>& grids, const QString& workFile) {
     pictureOrigin = work.picture
                         ? PictureOrigin::OfWorkFile(workFile, FromUtf8(work.picture->fileName),
                                                     FromUtf8(work.picture->suffix))
                         : PictureOrigin();
-    picture = std::move(shown);
+    ForgetStraightening();
+    picture = std::move(decoded);
+    if (straightened) {
+        // The markers kept are the straightened picture's; the way back carries them along.
+        const zelmora::Straightening& step = *work.picture->straightening;
+        markersBeforeStraighten =
+            step.MarkersToOriginal(work.markers, picture->Width(), picture->Height());
+        markersAfterStraighten = work.markers;
+        ApplyStraighten(step, std::move(straightened));
+    }
     zoom = zelmora::Zoom(work.zoomNumerator, work.zoomDenominator);
     ShowZoom();
     SizeViewToPicture();
     OpenDialog1.SetFileName(workFile);
     workFileName = workFile;
 
-    calibration.xMinPixel = work.markers[0];
-    calibration.xMaxPixel = work.markers[1];
-    calibration.yMinPixel = work.markers[2];
-    calibration.yMaxPixel = work.markers[3];
+    SetMarkers(work.markers);
     ui->xmin->setText(FromUtf8(work.scaleTexts[0]));
     ui->xmax->setText(FromUtf8(work.scaleTexts[1]));
     ui->ymin->setText(FromUtf8(work.scaleTexts[2]));

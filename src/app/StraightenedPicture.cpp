@@ -9,7 +9,8 @@
 #include <QImage>
 
 std::unique_ptr<TPicture> app::StraightenedPicture(const TPicture& original,
-                                                   const zelmora::Straightening& step) {
+                                                   const zelmora::Straightening& step,
+                                                   const QString& picture) {
     const std::optional<zelmora::Homography> toOriginal = step.ToOriginal();
     if (!toOriginal) {
         throw zelmora::Exception("A kép nem egyenesíthető ki: a négy sarok nem alkot keretet.");
@@ -23,6 +24,6 @@ std::unique_ptr<TPicture> app::StraightenedPicture(const TPicture& original,
                                      step.height, grey ? 1 : 3,
                                      [&pixels](std::int32_t row) { return pixels.scanLine(row); });
         },
-        QStringLiteral("A kiegyenesített kép"));
+        picture);
     return straightened;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/straighten/Straightening.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +18,12 @@ namespace zelmora {
 struct Work {
     // The picture's own bytes as they came (a file's content), so that the work file holds it;
     // `suffix` tells its format ("jpg", "bmp", "png", ...), `fileName` where it was loaded from.
+    // The picture shown is these bytes straightened by `straightening`, where there is one.
     struct Picture {
         std::string fileName;
         std::string suffix;
         std::string bytes;
+        std::optional<Straightening> straightening = std::nullopt;
     };
     struct Series {
         std::string name;
@@ -63,9 +67,10 @@ struct Work {
 class WorkFile {
 public:
     // The format's version: a reader takes files of its major version and any minor one, leaving
-    // out fields it does not know; a file of a newer major version is refused.
+    // out fields it does not know; a file of a newer major version is refused. A file is written
+    // under the first minor version that knows all its fields: 1.1 added the straightening.
     static constexpr int kMajorVersion = 1;
-    static constexpr int kMinorVersion = 0;
+    static constexpr int kMinorVersion = 1;
     // What a reader takes at most: the manifest, and the picture: as much as the file of any
     // picture within the size limits may take (2^28 pixels at 8 bytes each, and 64 MiB more), the
     // same bound a picture file is held to before it is read.

@@ -7,6 +7,7 @@
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
 
+#include "core/ZipArchive.h"
 #include "platform/TPicture.h"
 
 #include <QLabel>
@@ -257,6 +258,50 @@ TEST_F(StraightenTest, CornersThatMakeNoFrameAreRefusedAndStayToBeFixed) {
     EXPECT_FALSE(window->Straightened());
     ASSERT_TRUE(window->Corners());
     EXPECT_TRUE(window->Corners()->Complete());
+}
+
+TEST_F(StraightenTest, AWorkFileKeepsThePictureAsItCameAndRedoesTheStraighteningExactly) {
+    SetMarker("xMin", int(std::lround(kCorners[3].column)), 280);
+    Straighten();
+    // A corner moved by hand: the file keeps the corners as they were confirmed.
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(window->Straightened());
+    const zelmora::Straightening step = *window->Straightened();
+    const QImage straight = Pixels();
+    const std::array<std::int32_t, 4> markers = Markers();
+
+    const QString work = folder.filePath("work.zelmora");
+    ChooseFileInNextDialog(work);
+    Key(form().LoadButton, Qt::Key_S, Qt::ControlModifier);
+    auto keptPicture = [](const QString& file) {
+        const std::string bytes = ReadAll(file).toStdString();
+        return zelmora::ZipArchive(bytes).Read("picture.png", 1 << 26);
+    };
+    EXPECT_EQ(keptPicture(work), ReadAll(folder.filePath("turned.png")).toStdString());
+
+    Load(SaveChart(folder, "other.bmp"));
+    window->OpenWorkFile(work);
+    ASSERT_TRUE(window->Straightened());
+    const zelmora::Straightening& redone = *window->Straightened();
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(redone.corners[i].column, step.corners[i].column) << i;
+        EXPECT_EQ(redone.corners[i].row, step.corners[i].row) << i;
+    }
+    EXPECT_EQ(redone.frame.left, step.frame.left);
+    EXPECT_EQ(redone.frame.bottom, step.frame.bottom);
+    EXPECT_EQ(Pixels(), straight);
+    EXPECT_EQ(Markers(), markers);
+    // Saved again, the work still keeps the picture's own bytes; the way back is there too.
+    const QString again = folder.filePath("again.zelmora");
+    ChooseFileInNextDialog(again);
+    Key(form().LoadButton, Qt::Key_F12);
+    EXPECT_EQ(keptPicture(again), ReadAll(folder.filePath("turned.png")).toStdString());
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(window->Straightened());
+    EXPECT_EQ(Pixels(), original.convertToFormat(QImage::Format_RGB32));
+    EXPECT_NEAR(Markers()[0], kCorners[3].column, 1.5);
 }
 
 } // namespace
