@@ -253,6 +253,8 @@ private:
     // A new picture: no handles, no straightening, no original kept.
     void ForgetStraightening();
     void ShowCornerHint();
+    // The hint at the bottom-left corner of the view, as wide as the view lets it be.
+    void PlaceCornerHint();
     // The view after the picture changed its size and pixels.
     void ShowNewPixels();
     std::array<std::int32_t, 4> Markers() const;

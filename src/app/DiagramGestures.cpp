@@ -8,6 +8,7 @@
 #include "SeriesList.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
+#include "platform/TScrollView.h"
 #include "platform/TStringGrid.h"
 
 #include <QApplication>
@@ -95,6 +96,10 @@ void TDiagramForm::WireGestures() {
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The straightening's hint keeps to the view's corner as the view changes its size.
+    if (type == QEvent::Resize && watched == ui->ScrollBox1->viewport() && cornerEdit) {
+        PlaceCornerHint();
+    }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
         return QWidget::eventFilter(watched, event);
     }

@@ -54,14 +54,16 @@ zelmora::FramePoint PointOf(zelmora::ViewPixel pixel) {
 } // namespace
 
 void TDiagramForm::SetUpStraighten() {
-    // The hint lies over the top-left corner of the view while the handles are shown; the
-    // pointer's events go through it to the picture.
+    // The hint lies over the bottom-left corner of the view while the handles are shown (below a
+    // picture smaller than the view, and clear of a frame's corners when the whole picture is in
+    // view); the pointer's events go through it to the picture.
     straightenHint = new QLabel(ui->ScrollBox1->viewport());
     straightenHint->setObjectName(QStringLiteral("StraightenHint"));
     straightenHint->setAutoFillBackground(true);
     straightenHint->setBackgroundRole(QPalette::ToolTipBase);
     straightenHint->setForegroundRole(QPalette::ToolTipText);
     straightenHint->setMargin(3);
+    straightenHint->setWordWrap(true);
     straightenHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     straightenHint->hide();
     // The handles belong to scale entry.
@@ -123,9 +125,17 @@ void TDiagramForm::ShowCornerHint() {
             QStringLiteral("Kiegyenesítés: húzza a sarkokat a keret sarkaira (Tab: következő "
                            "sarok, nyilak: mozgatás), Enter: kiegyenesítés, Esc: mégse"));
     }
-    straightenHint->adjustSize();
+    PlaceCornerHint();
     straightenHint->show();
     straightenHint->raise();
+}
+
+void TDiagramForm::PlaceCornerHint() {
+    // As wide as the view at most, its lines broken to fit.
+    const QWidget* view = ui->ScrollBox1->viewport();
+    straightenHint->setMaximumWidth(view->width());
+    straightenHint->adjustSize();
+    straightenHint->move(0, view->height() - straightenHint->height());
 }
 
 bool TDiagramForm::CornerPress(Qt::MouseButton button, zelmora::ViewPoint at) {

@@ -102,6 +102,10 @@ TEST_F(StraightenTest, CtrlRShowsTheFrameCornersAsHandlesUntilEscapeOrDataEntry)
     }
     EXPECT_TRUE(window->StraightenHint().isVisible());
     EXPECT_TRUE(window->StraightenHint().text().startsWith("Kiegyenesítés: húzza a sarkokat"));
+    // The hint keeps to the view's bottom-left corner, below a picture smaller than the view.
+    EXPECT_EQ(window->StraightenHint().geometry().bottom() + 1,
+              form().ScrollBox1->viewport()->height());
+    EXPECT_EQ(window->StraightenHint().x(), 0);
     // A handle is a dark ring with a light one inside around its corner's pixel.
     const QPoint topLeft = ViewOf(handles.Pixel(0));
     const QImage view = Shown(form().PaintBox1);
