@@ -16,6 +16,7 @@
 #include "core/ViewTransform.h"
 #include "core/WorkFile.h"
 #include "core/Zoom.h"
+#include "core/extraction/PlotFrame.h"
 #include "core/straighten/CornerHandles.h"
 #include "core/straighten/Straightening.h"
 #include "platform/TFileDialog.h"
@@ -128,8 +129,9 @@ public:
     void RemoveSelectedRows();
 
     // DiagramStraighten.cpp: straightening a rotated scan or a photographed page before
-    // calibrating. Ctrl+R in scale entry shows the plot frame's corners as handles (found around
-    // the pointer or the middle of the view, else placed by four clicks); they are dragged, or
+    // calibrating. Ctrl+R in scale entry shows the plot frame's corners as handles (those last
+    // confirmed on the picture, or found around the pointer or the middle of the view, else
+    // placed by four clicks); they are dragged, or
     // picked with Tab and moved with the arrow keys, Enter straightens the picture and Escape
     // gives up. With a straightened picture, Ctrl+R (or Ctrl+Z in scale entry) brings the original
     // back. A press, a pointer move or a key the corners take goes no further.
@@ -242,6 +244,9 @@ private:
     void DrawFitOverlay(TCanvas& canvas);
     // DiagramStraighten.cpp
     void SetUpStraighten();
+    // The plot frame around the pointer, else around the middle of the part of the picture in
+    // view.
+    std::optional<zelmora::PlotFrame> FrameInView() const;
     void ConfirmStraighten();
     void UndoStraighten();
     // Shows the straightened picture made by `step` from the picture shown, which is kept for the
@@ -284,6 +289,8 @@ private:
     std::optional<zelmora::Straightening> straightening;
     std::array<std::int32_t, 4> markersBeforeStraighten{};
     std::array<std::int32_t, 4> markersAfterStraighten{};
+    // The corners last confirmed on this picture, which the next Ctrl+R offers again.
+    std::optional<std::array<zelmora::FramePoint, 4>> confirmedCorners;
     // The corners' handles while they are shown, and whether the picked one is being dragged.
     std::optional<zelmora::CornerHandles> cornerEdit;
     bool cornerDragged = false;

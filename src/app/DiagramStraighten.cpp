@@ -87,22 +87,10 @@ void TDiagramForm::StraightenKey() {
         return;
     }
     CurrentGrid().CommitEdit();
-    const BusyCursor busy;
-    const zelmora::PictureSource source = app::PictureRgbSource(*picture);
-    // Around the pointer first (a page of several charts: the one pointed at), else around the
-    // middle of the part of the picture in view.
-    std::optional<zelmora::PlotFrame> frame = zelmora::FindPlotFrame(source, mouseX, mouseY);
-    if (!frame) {
-        const QSize room = ui->ScrollBox1->viewport()->size();
-        const zelmora::PixelBox shown = View().VisiblePicture(room.width(), room.height());
-        // The visible part may reach past the picture's edges.
-        const std::int32_t column =
-            (std::max(shown.left, 0) + std::min(shown.right, picture->Width())) / 2;
-        const std::int32_t row =
-            (std::max(shown.top, 0) + std::min(shown.bottom, picture->Height())) / 2;
-        frame = zelmora::FindPlotFrame(source, column, row);
-    }
-    if (frame) {
+    if (confirmedCorners) {
+        // A straightening taken back is offered again as it was confirmed.
+        cornerEdit.emplace(*confirmedCorners, picture->Width(), picture->Height());
+    } else if (const std::optional<zelmora::PlotFrame> frame = FrameInView()) {
         cornerEdit.emplace(
             std::array{frame->topLeft, frame->topRight, frame->bottomRight, frame->bottomLeft},
             picture->Width(), picture->Height());
@@ -112,6 +100,24 @@ void TDiagramForm::StraightenKey() {
     ShowCornerHint();
     ui->PaintBox1->setFocus(Qt::ShortcutFocusReason);
     ui->PaintBox1->Invalidate();
+}
+
+std::optional<zelmora::PlotFrame> TDiagramForm::FrameInView() const {
+    const BusyCursor busy;
+    const zelmora::PictureSource source = app::PictureRgbSource(*picture);
+    // Around the pointer first (a page of several charts: the one pointed at), else around the
+    // middle of the part of the picture in view.
+    if (std::optional<zelmora::PlotFrame> frame = zelmora::FindPlotFrame(source, mouseX, mouseY)) {
+        return frame;
+    }
+    const QSize room = ui->ScrollBox1->viewport()->size();
+    const zelmora::PixelBox shown = View().VisiblePicture(room.width(), room.height());
+    // The visible part may reach past the picture's edges.
+    const std::int32_t column =
+        (std::max(shown.left, 0) + std::min(shown.right, picture->Width())) / 2;
+    const std::int32_t row =
+        (std::max(shown.top, 0) + std::min(shown.bottom, picture->Height())) / 2;
+    return zelmora::FindPlotFrame(source, column, row);
 }
 
 void TDiagramForm::ShowCornerHint() {
@@ -238,6 +244,7 @@ void TDiagramForm::ConfirmStraighten() {
     markersAfterStraighten = step->MarkersToStraightened(markersBeforeStraighten);
     SetMarkers(markersAfterStraighten);
     ApplyStraighten(*step, std::move(straightened));
+    confirmedCorners = step->corners;
     EndCornerEdit();
     ShowNewPixels();
 }
@@ -280,6 +287,7 @@ void TDiagramForm::ForgetStraightening() {
     EndCornerEdit();
     straightening.reset();
     originalPicture.reset();
+    confirmedCorners.reset();
 }
 
 void TDiagramForm::ShowNewPixels() {

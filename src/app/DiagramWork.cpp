@@ -237,6 +237,7 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
             step.MarkersToOriginal(work.markers, picture->Width(), picture->Height());
         markersAfterStraighten = work.markers;
         ApplyStraighten(step, std::move(straightened));
+        confirmedCorners = step.corners;
     }
     zoom = zelmora::Zoom(work.zoomNumerator, work.zoomDenominator);
     ShowZoom();

@@ -306,6 +306,13 @@ TEST_F(StraightenTest, AWorkFileKeepsThePictureAsItCameAndRedoesTheStraightening
     EXPECT_FALSE(window->Straightened());
     EXPECT_EQ(Pixels(), original.convertToFormat(QImage::Format_RGB32));
     EXPECT_NEAR(Markers()[0], kCorners[3].column, 1.5);
+    // Ctrl+R offers the corners again as they were confirmed, the one moved by hand too.
+    Straighten();
+    ASSERT_TRUE(window->Corners());
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(window->Corners()->Corners()[i].column, step.corners[i].column) << i;
+        EXPECT_EQ(window->Corners()->Corners()[i].row, step.corners[i].row) << i;
+    }
 }
 
 } // namespace
