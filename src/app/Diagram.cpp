@@ -45,6 +45,7 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     WireMarks();
     WireZoom();
     WireAxes();
+    SetUpStraighten();
 
     TApplication::SetHintHidePause(this, 5000);
 }
@@ -74,17 +75,19 @@ void TDiagramForm::WireEvents() {
     ui->PaintBox1->SetOnMouseMove([this](Qt::KeyboardModifiers, int X, int Y) {
         ViewMouseMove(X, Y);
         MarkDragTo(View().ToPicture({X, Y}));
+        CornerDragTo(View().ToPicture({X, Y}));
     });
     ui->PaintBox1->SetOnMouseDown(
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
             const zelmora::ViewPixel at = View().ToPicture({X, Y});
             TApplication::Guarded(this, [&] {
-                if (!MarkPress(button, shift, at)) {
+                if (!CornerPress(button, {X, Y}) && !MarkPress(button, shift, at)) {
                     Image1MouseDown(button, shift, at.column, at.row);
                 }
             });
         });
     ui->PaintBox1->SetOnMouseUp([this](Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+        CornerRelease();
         TApplication::Guarded(this, [&] { MarkRelease(View().ToPicture({X, Y})); });
     });
 }

@@ -18,9 +18,13 @@
 #include "core/WorkFile.h"
 #include "core/Zoom.h"
 #include "core/extraction/AxisReading.h"
+#include "core/extraction/PlotFrame.h"
+#include "core/straighten/CornerHandles.h"
+#include "core/straighten/Straightening.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +41,7 @@ class TStringGrid;
 class PointTable;
 class SeriesList;
 class QTabBar;
+class QLabel;
 
 namespace Ui {
 class TDiagramForm;
@@ -134,6 +139,23 @@ public:
     // Ctrl+Delete: the selected rows of the current series are removed, the rows below moving up.
     void RemoveSelectedRows();
 
+    // DiagramStraighten.cpp: straightening a rotated scan or a photographed page before
+    // calibrating. Ctrl+R in scale entry shows the plot frame's corners as handles (those last
+    // confirmed on the picture, or found around the pointer or the middle of the view, else
+    // placed by four clicks); they are dragged, or
+    // picked with Tab and moved with the arrow keys, Enter straightens the picture and Escape
+    // gives up. With a straightened picture, Ctrl+R (or Ctrl+Z in scale entry) brings the original
+    // back. A press, a pointer move or a key the corners take goes no further.
+    void StraightenKey();
+    bool CornerPress(Qt::MouseButton button, zelmora::ViewPoint at);
+    void CornerDragTo(zelmora::ViewPixel at);
+    void CornerRelease();
+    bool CornerKeyDown(int key, Qt::KeyboardModifiers shift);
+    // The handles shown, and the step that made the picture shown, for the tests.
+    const std::optional<zelmora::CornerHandles>& Corners() const { return cornerEdit; }
+    const std::optional<zelmora::Straightening>& Straightened() const { return straightening; }
+    QLabel& StraightenHint() { return *straightenHint; }
+
     // DiagramSeries.cpp: making, switching, renaming and removing series.
     void NewSeries();
     void NextSeries();
@@ -208,8 +230,10 @@ private:
     TStringGrid& CurrentGrid();
     // DiagramWork.cpp
     zelmora::Work CurrentWork() const;
-    // The work's series come as the tables given, their grids filled and their marks read.
-    void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
+    // The work's series come as the tables given, their grids filled and their marks read; its
+    // picture as decoded, and straightened where the work's picture was.
+    void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> decoded,
+                     std::unique_ptr<TPicture> straightened,
                      std::vector<std::unique_ptr<PointTable>> tables, const QString& workFile);
     void SaveWorkTo(const QString& fileName);
     // After the view moved under a pointer that stands still: the magnifier and the readout
@@ -229,6 +253,29 @@ private:
     void TraceClick(int X, int Y);
     // DiagramFit.cpp: the fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
+    // DiagramStraighten.cpp
+    void SetUpStraighten();
+    // The plot frame around the pointer, else around the middle of the part of the picture in
+    // view.
+    std::optional<zelmora::PlotFrame> FrameInView() const;
+    void ConfirmStraighten();
+    void UndoStraighten();
+    // Shows the straightened picture made by `step` from the picture shown, which is kept for the
+    // way back.
+    void ApplyStraighten(const zelmora::Straightening& step,
+                         std::unique_ptr<TPicture> straightened);
+    // The corners' handles go.
+    void EndCornerEdit();
+    // A new picture: no handles, no straightening, no original kept.
+    void ForgetStraightening();
+    void ShowCornerHint();
+    // The hint at the bottom-left corner of the view, as wide as the view lets it be.
+    void PlaceCornerHint();
+    // The view after the picture changed its size and pixels.
+    void ShowNewPixels();
+    std::array<std::int32_t, 4> Markers() const;
+    void SetMarkers(const std::array<std::int32_t, 4>& markers);
+    void DrawCornerHandles(TCanvas& canvas);
     // DiagramGestures.cpp
     void WireGestures();
     // DiagramMarks.cpp: every table point marked on the picture, the rows selected in the table
@@ -255,6 +302,18 @@ private:
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
+    // While the picture shown is straightened: the picture as it came, the step, and the markers
+    // before and just after it, so that the way back restores markers left as they were.
+    std::unique_ptr<TPicture> originalPicture;
+    std::optional<zelmora::Straightening> straightening;
+    std::array<std::int32_t, 4> markersBeforeStraighten{};
+    std::array<std::int32_t, 4> markersAfterStraighten{};
+    // The corners last confirmed on this picture, which the next Ctrl+R offers again.
+    std::optional<std::array<zelmora::FramePoint, 4>> confirmedCorners;
+    // The corners' handles while they are shown, and whether the picked one is being dragged.
+    std::optional<zelmora::CornerHandles> cornerEdit;
+    bool cornerDragged = false;
+    QLabel* straightenHint = nullptr;
     zelmora::Zoom zoom;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;

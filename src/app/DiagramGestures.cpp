@@ -8,6 +8,7 @@
 #include "SeriesList.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
+#include "platform/TScrollView.h"
 #include "platform/TStringGrid.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::Key_Minus, &TDiagramForm::ZoomOut);
     shortcut(Qt::CTRL | Qt::Key_0, &TDiagramForm::ZoomToActualSize);
     shortcut(Qt::CTRL | Qt::Key_9, &TDiagramForm::ZoomToWholePicture);
+    shortcut(Qt::CTRL | Qt::Key_R, &TDiagramForm::StraightenKey);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -94,6 +96,10 @@ void TDiagramForm::WireGestures() {
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The straightening's hint keeps to the view's corner as the view changes its size.
+    if (type == QEvent::Resize && watched == ui->ScrollBox1->viewport() && cornerEdit) {
+        PlaceCornerHint();
+    }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
         return QWidget::eventFilter(watched, event);
     }
@@ -142,6 +148,7 @@ void TDiagramForm::PastePicture() {
     if (!pasted->LoadFromClipboard()) {
         return;
     }
+    ForgetStraightening();
     picture = std::move(pasted);
     pictureOrigin = PictureOrigin();
     ShowAtActualSize();
@@ -149,9 +156,15 @@ void TDiagramForm::PastePicture() {
 }
 
 void TDiagramForm::UndoTableChange() {
-    if (!TakesText(QApplication::focusWidget())) {
-        series->Undo();
+    if (TakesText(QApplication::focusWidget())) {
+        return;
     }
+    // In scale entry the straightening is the step to take back, while there is one.
+    if (ui->AxisSet->isChecked() && straightening && !cornerEdit) {
+        UndoStraighten();
+        return;
+    }
+    series->Undo();
 }
 
 void TDiagramForm::RedoTableChange() {
@@ -165,6 +178,9 @@ void TDiagramForm::DataGridDeleteKey() {
 }
 
 bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
+    if (CornerKeyDown(key, shift)) {
+        return true;
+    }
     const int step = shift & Qt::ShiftModifier ? kPointerShiftStep : kPointerStep;
     switch (key) {
     case Qt::Key_Left:

@@ -99,6 +99,7 @@ void TDiagramForm::LoadPdfPage(const QString& fileName) {
 
 void TDiagramForm::ReplacePicture(const std::function<void(TPicture&)>& load,
                                   const PictureOrigin& origin) {
+    ForgetStraightening();
     picture = std::make_unique<TPicture>();
     pictureOrigin = PictureOrigin();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars;
@@ -157,6 +158,9 @@ void TDiagramForm::PaintBox1Paint(TCanvas& canvas) {
     DrawAxesProposal(canvas);
     if (!coefficients.empty()) {
         DrawFitOverlay(canvas);
+    }
+    if (cornerEdit) {
+        DrawCornerHandles(canvas);
     }
 }
 

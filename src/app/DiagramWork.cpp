@@ -7,6 +7,7 @@
 
 #include "PointTable.h"
 #include "SeriesList.h"
+#include "StraightenedPicture.h"
 #include "WholeFile.h"
 
 #include "core/Exception.h"
@@ -81,6 +82,18 @@ std::future<std::unique_ptr<TPicture>> DecodedAside(zelmora::Work::Picture kept,
     });
 }
 
+// The decoded picture and the one straightened from it by `step`, both made on a thread of their
+// own; `name` begins a refusal's message.
+using Pictures = std::pair<std::unique_ptr<TPicture>, std::unique_ptr<TPicture>>;
+std::future<Pictures> StraightenedAside(std::future<std::unique_ptr<TPicture>> decoded,
+                                        const zelmora::Straightening& step, const QString& name) {
+    return std::async(std::launch::async, [decoded = std::move(decoded), step, name]() mutable {
+        Pictures pictures{decoded.get(), nullptr};
+        pictures.second = app::StraightenedPicture(*pictures.first, step, name);
+        return pictures;
+    });
+}
+
 // A grid of a new series holds the header and one empty row; it gets the rows of a kept series.
 void FillGrid(TStringGrid& grid, const std::vector<std::pair<std::string, std::string>>& rows) {
     grid.SetRowCount(static_cast<int>(rows.size()) + 1);
@@ -133,7 +146,12 @@ zelmora::Work TDiagramForm::CurrentWork() const {
     if (const std::optional<TVersionRecord> version = platform::ProgramVersion()) {
         work.programVersion = std::to_string(version->major) + "." + std::to_string(version->minor);
     }
-    if (picture && !picture->Empty()) {
+    // The work file keeps the picture as it came, and the straightening that redoes the one
+    // shown.
+    if (straightening) {
+        work.picture = pictureOrigin.ForWork(*originalPicture);
+        work.picture->straightening = straightening;
+    } else if (picture && !picture->Empty()) {
         work.picture = pictureOrigin.ForWork(*picture);
     }
     work.markers = {calibration.xMinPixel, calibration.xMaxPixel, calibration.yMinPixel,
@@ -213,6 +231,12 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
         work.picture->bytes.clear();
         decoded = DecodedAside(std::move(named), pictureName);
     }
+    std::future<Pictures> straightenedAside;
+    if (work.picture && work.picture->straightening) {
+        straightenedAside = StraightenedAside(std::move(decoded), *work.picture->straightening,
+                                              WorkFileText(fileName) +
+                                                  QStringLiteral(" kiegyenesített képe"));
+    }
     std::vector<std::unique_ptr<PointTable>> tables;
     for (std::size_t i = 0; i < work.series.size(); ++i) {
         TStringGrid& grid = TakeGrid();
@@ -222,19 +246,25 @@ void TDiagramForm::OpenWorkFile(const QString& fileName) {
         WireMarksOf(*tables.back());
         PointTableRowsChanged(*tables.back(), 1, tables.back()->RowCount() - 1);
     }
-    std::unique_ptr<TPicture> shown;
+    Pictures shown;
     try {
-        shown = decoded.valid() ? decoded.get() : nullptr;
+        if (straightenedAside.valid()) {
+            shown = straightenedAside.get();
+        } else if (decoded.valid()) {
+            shown.first = decoded.get();
+        }
     } catch (...) {
         for (const std::unique_ptr<PointTable>& table : tables) {
             spareGrids.push_back(&table->Grid());
         }
         throw;
     }
-    RestoreWork(work, std::move(shown), std::move(tables), fileName);
+    RestoreWork(work, std::move(shown.first), std::move(shown.second), std::move(tables),
+                fileName);
 }
 
-void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
+void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> decoded,
+                               std::unique_ptr<TPicture> straightened,
                                std::vector<std::unique_ptr<PointTable>> tables,
                                const QString& workFile) {
     pictureOrigin =
@@ -242,17 +272,24 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
                                                  FromUtf8(work.picture->suffix),
                                                  work.picture->pdfPage, work.picture->pdfResolution)
                      : PictureOrigin();
-    picture = std::move(shown);
+    ForgetStraightening();
+    picture = std::move(decoded);
+    if (straightened) {
+        // The markers kept are the straightened picture's; the way back carries them along.
+        const zelmora::Straightening& step = *work.picture->straightening;
+        markersBeforeStraighten =
+            step.MarkersToOriginal(work.markers, picture->Width(), picture->Height());
+        markersAfterStraighten = work.markers;
+        ApplyStraighten(step, std::move(straightened));
+        confirmedCorners = step.corners;
+    }
     zoom = zelmora::Zoom(work.zoomNumerator, work.zoomDenominator);
     ShowZoom();
     SizeViewToPicture();
     OpenDialog1.SetFileName(workFile);
     workFileName = workFile;
 
-    calibration.xMinPixel = work.markers[0];
-    calibration.xMaxPixel = work.markers[1];
-    calibration.yMinPixel = work.markers[2];
-    calibration.yMaxPixel = work.markers[3];
+    SetMarkers(work.markers);
     ui->xmin->setText(FromUtf8(work.scaleTexts[0]));
     ui->xmax->setText(FromUtf8(work.scaleTexts[1]));
     ui->ymin->setText(FromUtf8(work.scaleTexts[2]));

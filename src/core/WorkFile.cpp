@@ -211,15 +211,65 @@ std::vector<std::pair<std::string, std::string>> Rows(const std::string& text) {
     return rows;
 }
 
+Json StraighteningJson(const Straightening& step) {
+    Json corners = Json::array();
+    for (const FramePoint& corner : step.corners) {
+        corners.push_back({corner.column, corner.row});
+    }
+    return {{"corners", std::move(corners)},
+            {"frame", {step.frame.left, step.frame.top, step.frame.right, step.frame.bottom}},
+            {"size", {step.width, step.height}},
+            {"turned", step.rotation}};
+}
+
+// A list of exactly `count` values.
+const Json& ListOf(const Json& value, std::size_t count, const std::string& path) {
+    if (!value.is_array() || value.size() != count) {
+        BadField(path);
+    }
+    return value;
+}
+
+Straightening ReadStraightening(const Json& step) {
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    Straightening read;
+    const Json& corners =
+        ListOf(Member(step, "corners", "picture.straighten"), 4, "picture.straighten.corners");
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Json& corner = ListOf(corners[i], 2, "picture.straighten.corners");
+        read.corners[i] = {Finite(corner[0], "picture.straighten.corners"),
+                           Finite(corner[1], "picture.straighten.corners")};
+    }
+    const Json& frame =
+        ListOf(Member(step, "frame", "picture.straighten"), 4, "picture.straighten.frame");
+    auto edge = [&](std::size_t i) {
+        return static_cast<std::int32_t>(
+            Whole(frame[i], "picture.straighten.frame", kLeast, kMost));
+    };
+    read.frame = {edge(0), edge(1), edge(2), edge(3)};
+    const Json& size =
+        ListOf(Member(step, "size", "picture.straighten"), 2, "picture.straighten.size");
+    read.width = static_cast<std::int32_t>(Whole(size[0], "picture.straighten.size", 1, kMost));
+    read.height = static_cast<std::int32_t>(Whole(size[1], "picture.straighten.size", 1, kMost));
+    read.rotation = Flag(Member(step, "turned", "picture.straighten"), "picture.straighten.turned");
+    // A step that cannot be redone exactly is no step.
+    if (!read.ToOriginal()) {
+        BadField("picture.straighten");
+    }
+    return read;
+}
+
 Json Manifest(const Work& work) {
     Json series = Json::array();
     for (const Work::Series& one : work.series) {
         series.push_back({{"name", one.name}, {"cells", CellsText(one.rows)}});
     }
+    const bool straightened = work.picture && work.picture->straightening;
     Json manifest = {
         {"format", kFormatName},
-        {"version",
-         std::to_string(WorkFile::kMajorVersion) + "." + std::to_string(WorkFile::kMinorVersion)},
+        {"version", std::to_string(WorkFile::kMajorVersion) + "." +
+                        std::to_string(straightened ? WorkFile::kMinorVersion : 0)},
         {"program", work.programVersion},
         {"calibration",
          {{"markers", work.markers},
@@ -247,6 +297,9 @@ Json Manifest(const Work& work) {
         if (work.picture->suffix == "pdf") {
             picture["page"] = work.picture->pdfPage;
             picture["resolution"] = work.picture->pdfResolution;
+        }
+        if (straightened) {
+            picture["straighten"] = StraighteningJson(*work.picture->straightening);
         }
     }
     return manifest;
@@ -379,6 +432,9 @@ Work ReadManifest(const Json& manifest, const ZipArchive& archive,
                 throw Exception("a munkafájlból hiányzik a kép („" + entry + "”)");
             }
             read.bytes = std::move(*bytes);
+        }
+        if (const auto step = picture->find("straighten"); step != picture->end()) {
+            read.straightening = ReadStraightening(*step);
         }
         work.picture = std::move(read);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/straighten/Straightening.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +20,14 @@ struct Work {
     // `suffix` tells its format ("jpg", "bmp", "png", ...), `fileName` where it was loaded from.
     // A PDF file's page is drawn again from the file's bytes: its page (from 1) and the resolution
     // chosen for it, in dots per inch.
+    // The picture shown is these bytes straightened by `straightening`, where there is one.
     struct Picture {
         std::string fileName;
         std::string suffix;
         std::string bytes;
         int pdfPage = 0;
         int pdfResolution = 0;
+        std::optional<Straightening> straightening = std::nullopt;
     };
     struct Series {
         std::string name;
@@ -67,9 +71,10 @@ struct Work {
 class WorkFile {
 public:
     // The format's version: a reader takes files of its major version and any minor one, leaving
-    // out fields it does not know; a file of a newer major version is refused.
+    // out fields it does not know; a file of a newer major version is refused. A file is written
+    // under the first minor version that knows all its fields: 1.1 added the straightening.
     static constexpr int kMajorVersion = 1;
-    static constexpr int kMinorVersion = 0;
+    static constexpr int kMinorVersion = 1;
     // What a reader takes at most: the manifest, and the picture: as much as the file of any
     // picture within the size limits may take (2^28 pixels at 8 bytes each, and 64 MiB more), the
     // same bound a picture file is held to before it is read.

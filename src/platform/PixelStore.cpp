@@ -174,6 +174,20 @@ qsizetype PixelStore::HeldBytes() const {
     return planes != nullptr ? planes->HeldBytes() : std::get<QImage>(pixels_).sizeInBytes();
 }
 
+bool PixelStore::IsGrey() const {
+    const auto* image = std::get_if<QImage>(&pixels_);
+    if (image == nullptr || image->isNull()) {
+        return false;
+    }
+    if (image->format() == QImage::Format_Grayscale8) {
+        return true;
+    }
+    const QList<QRgb> palette = image->colorTable();
+    return IsPalette(image->format()) && std::all_of(palette.begin(), palette.end(), [](QRgb c) {
+               return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+           });
+}
+
 QImage PixelStore::ReadRgb(const QRect& region) const {
     const auto* planes = std::get_if<YCbCrPlanes>(&pixels_);
     return planes != nullptr ? planes->ReadRgb(region)

@@ -38,6 +38,9 @@ public:
     bool Empty() const;
     // The memory the pixels take.
     qsizetype HeldBytes() const;
+    // Whether every pixel is grey (its red, green and blue the same): kept one byte a pixel, or a
+    // palette of greys only.
+    bool IsGrey() const;
 
     // The region's pixels in QImage::Format_RGB32 (0xffRRGGBB words), the form a painter draws
     // without converting; a null image if there is no memory for it. The region must lie inside

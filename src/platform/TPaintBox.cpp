@@ -60,6 +60,18 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+bool TPaintBox::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && onKeyDown_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            onKeyDown_(key->key(), key->modifiers(), key->isAutoRepeat())) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TPaintBox::keyPressEvent(QKeyEvent* event) {
     if (onKeyDown_ && onKeyDown_(event->key(), event->modifiers(), event->isAutoRepeat())) {
         event->accept();

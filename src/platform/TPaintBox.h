@@ -7,7 +7,8 @@
 class TCanvas;
 
 // A widget that lets its paint handler draw on a TCanvas and hands on its mouse events in client
-// coordinates, and its key presses while it has the keyboard focus. The canvas brush is the box's
+// coordinates, and its key presses while it has the keyboard focus (Tab too, which moves the
+// focus on only when the handler does not use it). The canvas brush is the box's
 // colour when the handler starts.
 class TPaintBox : public QWidget {
     Q_OBJECT
@@ -42,6 +43,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab reach the key handler before they move the focus.
+    bool event(QEvent* event) override;
 
 private:
     QColor color_;

@@ -345,6 +345,17 @@ void TPicture::LoadFromBytes(QByteArray bytes, const QString& suffix, const QStr
     pixels_ = DecodedBytes(bytes, format, picture);
 }
 
+void TPicture::LoadDrawn(int width, int height, bool grey, const std::function<void(QImage&)>& draw,
+                         const QString& picture) {
+    RefuseIfTooLarge(picture, width, height);
+    QImage pixels(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (pixels.isNull()) {
+        RefusePicture(picture, PixelStore::NoMemoryReason());
+    }
+    draw(pixels);
+    pixels_ = PixelStore(std::move(pixels));
+}
+
 bool TPicture::IsPdf(const QString& fileName) {
     return QFileInfo(fileName).suffix().toLower() == QLatin1String("pdf");
 }

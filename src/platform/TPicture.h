@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The diagram picture: loaded by the file name's extension, its pixels read as an RGB image of any
 // region, whatever form they are kept in.
@@ -42,6 +43,13 @@ public:
     void LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture);
     // The same for a PDF file's bytes: the page drawn as LoadFromPdfPage draws it at `dpi`.
     void LoadFromPdfBytes(const QByteArray& bytes, int page, int dpi, const QString& picture);
+    // Replaces the picture with a new one of this size (the straightened picture), its pixels
+    // drawn by `draw` into an image of RGB888 rows, or of Grayscale8 ones where `grey`, which the
+    // picture then keeps as it is. A size beyond the limits of a loaded picture, or no memory for
+    // it, throws zelmora::Exception as LoadFromFile does, naming `picture`, before `draw` runs;
+    // nothing changes then.
+    void LoadDrawn(int width, int height, bool grey, const std::function<void(QImage&)>& draw,
+                   const QString& picture);
 
     int Width() const { return pixels_.Width(); }
     int Height() const { return pixels_.Height(); }
@@ -60,6 +68,8 @@ public:
     qsizetype HeldBytes() const { return pixels_.HeldBytes(); }
     // The memory the reduced copies take now; at most a third of HeldBytes.
     qsizetype ReducedBytes() const { return pixels_.ReducedBytes(); }
+    // Whether every pixel is grey (see PixelStore::IsGrey).
+    bool IsGrey() const { return pixels_.IsGrey(); }
 
     // The file patterns LoadFromFile accepts ("*.bmp", "*.jpg", ...), sorted, for a file dialog.
     static QStringList LoadablePatterns();

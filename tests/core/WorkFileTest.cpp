@@ -263,5 +263,74 @@ TEST(WorkFile, EveryDamagedOrHostileFileIsRefusedWithItsReason) {
     }
 }
 
+// The example with its picture straightened by corners that JSON writes in few digits.
+Work Straightened() {
+    Work work = Example();
+    work.picture->straightening = Straightening::Plan(
+        {FramePoint{80.5, 58.25}, {580.75, 66.5}, {572.5, 436.25}, {72.25, 428.5}}, 640, 480);
+    return work;
+}
+
+TEST(WorkFile, AStraighteningComesBackExactlyUnderVersionOnePointOne) {
+    const Work work = Straightened();
+    ASSERT_TRUE(work.picture->straightening);
+    const std::string bytes = WorkFile::Bytes(work);
+    const std::string manifest = *ZipArchive(bytes).Read("manifest.json", 1 << 20);
+    EXPECT_NE(manifest.find("\"version\":\"1.1\""), std::string::npos);
+    EXPECT_NE(manifest.find("\"corners\":[[80.5,58.25],"), std::string::npos);
+    const Work read = WorkFile::Read(bytes);
+    ExpectSame(read, work);
+    ASSERT_TRUE(read.picture->straightening);
+    const Straightening& kept = *read.picture->straightening;
+    const Straightening& made = *work.picture->straightening;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(kept.corners[i].column, made.corners[i].column);
+        EXPECT_EQ(kept.corners[i].row, made.corners[i].row);
+    }
+    EXPECT_EQ(kept.frame.left, made.frame.left);
+    EXPECT_EQ(kept.frame.top, made.frame.top);
+    EXPECT_EQ(kept.frame.right, made.frame.right);
+    EXPECT_EQ(kept.frame.bottom, made.frame.bottom);
+    EXPECT_EQ(kept.width, made.width);
+    EXPECT_EQ(kept.height, made.height);
+    EXPECT_EQ(kept.rotation, made.rotation);
+    EXPECT_FALSE(WorkFile::Read(WorkFile::Bytes(Example())).picture->straightening);
+}
+
+TEST(WorkFile, AStraighteningThatCannotBeRedoneIsRefused) {
+    const Work work = Straightened();
+    const std::string manifest =
+        *ZipArchive(WorkFile::Bytes(work)).Read("manifest.json", std::size_t(1) << 20);
+    const std::string picture(work.picture->bytes);
+    const std::string size = "\"size\":[" + std::to_string(work.picture->straightening->width);
+    const struct {
+        const char* name;
+        std::string from;
+        std::string to;
+        const char* field;
+    } cases[] = {
+        {"corners that cross", "[[80.5,58.25],[580.75,66.5],[572.5,436.25]",
+         "[[80.5,58.25],[572.5,436.25],[580.75,66.5]", "picture.straighten"},
+        {"a corner of text", "[[80.5,58.25],", "[[\"80.5\",58.25],", "picture.straighten.corners"},
+        {"three corners", "[[80.5,58.25],", "[", "picture.straighten.corners"},
+        {"no pixels", size, "\"size\":[0", "picture.straighten.size"},
+        {"no word on the turn", "\"turned\":", "\"turn\":", "picture.straighten.turned"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = manifest;
+        const std::size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, c.from.size(), c.to);
+        try {
+            WorkFile::Read(WithManifest(changed, {{"picture.jpg", picture}}));
+            ADD_FAILURE() << "read";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("hibás munkafájl-leírás: a(z) „") +
+                                                     c.field + "” mező hiányzik vagy hibás");
+        }
+    }
+}
+
 } // namespace
 } // namespace zelmora
