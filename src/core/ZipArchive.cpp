@@ -23,6 +23,10 @@ constexpr std::uint16_t kEncrypted = 1u;
 constexpr std::uint16_t kVersion = 20;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+// A deflate stream gives at most 1032 bytes for each of its bytes (a match of 258 bytes in two
+// bits): an entry that claims more is damaged, and its claim must not make the reader take that
+// much memory.
+constexpr std::uint64_t kMostInflatedPerByte = 1032;
 // A size or offset of this value stands for one in a ZIP64 record, which work files never need.
 constexpr std::uint32_t kZip64 = 0xFFFFFFFF;
 
@@ -251,7 +255,8 @@ std::optional<std::string> ZipArchive::Read(const std::string& name, std::size_t
         }
         content = std::string(stream);
     } else if (entry.method == kDeflated) {
-        if (!Inflated(stream, content, entry.size)) {
+        if (entry.size > (std::uint64_t{entry.compressedSize} + 1) * kMostInflatedPerByte ||
+            !Inflated(stream, content, entry.size)) {
             Fail(damaged);
         }
     } else {

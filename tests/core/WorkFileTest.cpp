@@ -115,6 +115,16 @@ TEST(WorkFile, AnArchiveOfDeflatedEntriesIsRead) {
     std::string cut = bytes;
     cut[bytes.find("picture.bmp") + 11 + 40] ^= 0x55;
     EXPECT_THROW(WorkFile::Read(cut), Exception);
+    // A tiny entry that claims to inflate to 2 GiB is damaged.
+    std::string claiming = bytes;
+    const std::size_t central = claiming.rfind("picture.bmp") - 46;
+    claiming.replace(central + 24, 4, "\xFF\xFF\xFF\x7F");
+    try {
+        WorkFile::Read(claiming);
+        ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "a munkafájl „picture.bmp” része sérült");
+    }
 }
 
 // A work file of one manifest text (and the picture entries given).
