@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zelmora {
@@ -15,7 +16,7 @@ namespace {
 
 // The lines are looked for across the clicked row and column and across these rows and columns
 // beside them, so that a curve or a label lying along the click's row hides no side.
-constexpr std::array<std::int32_t, 3> kScanOffsets{0, -9, 9};
+constexpr std::array<std::int32_t, 5> kScanOffsets{0, 1, 2, -9, 9};
 // Runs wider than this, across a scanned row or column, are no lines.
 constexpr std::int32_t kMaxSideWidth = 8;
 // Shorter straight lines are ticks, labels or symbols.
@@ -25,8 +26,10 @@ constexpr double kMinSideLength = 40;
 constexpr double kEndTolerance = 3;
 // Outside the frame a line may go on for a tick's length (a grid line meets a tick mark): up to
 // this share of its length, at least kMinTickReach pixels.
-constexpr double kTickShare = 0.025;
+constexpr double kTickShare = 0.012;
 constexpr double kMinTickReach = 6;
+// Sides whose lines end within this many pixels as nearly are equals.
+constexpr double kPastMargin = 0.75;
 
 // a * column + b * row = c.
 struct Line2 {
@@ -112,9 +115,9 @@ void CollectLines(RgbTiles& tiles, Rgb background, bool vertical, std::int32_t s
 
 enum class End { First, Last };
 
-// Whether `line` ends at `side` (its first or last end): the end lies on the side, or beyond it
-// by no more than a tick's length, outward being towards the end.
-bool EndsAt(const StraightLine& line, End end, const StraightLine& side) {
+// How far `line` goes on past `side` at its first or last end, when it ends there: the end lies
+// on the side, or beyond it by no more than a tick's length, outward being towards the end.
+std::optional<double> PastSide(const StraightLine& line, End end, const StraightLine& side) {
     const double along = end == End::First ? line.from : line.to;
     const FramePoint p = AlongLine(line, along);
     // Where the end lies in the side's own coordinates.
@@ -122,31 +125,50 @@ bool EndsAt(const StraightLine& line, End end, const StraightLine& side) {
     const double sideAcross = side.vertical ? p.column : p.row;
     const double tolerance = kEndTolerance + side.width;
     if (!Covers(side, sideAlong, tolerance)) {
-        return false;
+        return std::nullopt;
     }
     const double past = (sideAcross - side.Across(sideAlong)) * (end == End::First ? -1 : 1);
-    return past >= -tolerance && past <= std::max(kMinTickReach, kTickShare * line.Length());
+    if (past < -tolerance || past > std::max(kMinTickReach, kTickShare * line.Length())) {
+        return std::nullopt;
+    }
+    return past;
 }
 
-// The side among the candidates that the most lines of the other direction end at, the nearest
-// to the click among equals; nothing when no line ends at any.
+// The side among the candidates that the most lines of the other direction end at; among equals
+// the one they end at most nearly (a grid line just inside the frame has the lines end a tick's
+// length past it), then the nearest to the click. Nothing when no line ends at any.
 const StraightLine* ChooseSide(const std::vector<const StraightLine*>& candidates,
                                const std::vector<StraightLine>& lines, End end, FramePoint click) {
     const StraightLine* best = nullptr;
     int bestVotes = 0;
+    double bestPast = 0;
     double bestDistance = 0;
     for (const StraightLine* side : candidates) {
         int votes = 0;
+        double past = 0;
         for (const StraightLine& line : lines) {
-            if (line.vertical != side->vertical && EndsAt(line, end, *side)) {
+            if (line.vertical == side->vertical) {
+                continue;
+            }
+            if (const std::optional<double> beyond = PastSide(line, end, *side)) {
                 ++votes;
+                past += std::abs(*beyond);
             }
         }
+        if (votes == 0) {
+            continue;
+        }
+        past /= votes;
         const double distance = std::abs(side->vertical ? side->Across(click.row) - click.column
                                                         : side->Across(click.column) - click.row);
-        if (votes > bestVotes || (votes == bestVotes && votes > 0 && distance < bestDistance)) {
+        const bool better =
+            votes > bestVotes ||
+            (votes == bestVotes && (past < bestPast - kPastMargin ||
+                                    (past <= bestPast + kPastMargin && distance < bestDistance)));
+        if (better) {
             best = side;
             bestVotes = votes;
+            bestPast = past;
             bestDistance = distance;
         }
     }
