@@ -9,6 +9,7 @@
 #include "ui_Diagram.h"
 
 #include "core/extraction/CurveTrace.h"
+#include "core/extraction/PlotFrame.h"
 #include "platform/TPicture.h"
 
 #include "support/WindowDriver.h"
@@ -83,9 +84,29 @@ void BM_TraceCurve_6000x4000(benchmark::State& state) {
         const std::vector<zelmora::TracedPoint> traced =
             zelmora::TraceCurve(source, kClickColumn, kClickRow);
         points = traced.size();
+        if (const auto f = zelmora::FindPlotFrame(source, kClickColumn, kClickRow)) {
+            const auto c = zelmora::FollowCurve(source, kClickColumn, kClickRow, {}, f);
+            state.counters["len"] = c ? c->path.Length() : -1;
+            state.counters["first"] = c ? c->path.centres.front().column : -1;
+            state.counters["last"] = c ? c->path.centres.back().column : -1;
+            state.counters["stops"] = c ? double(c->stops.size()) : -1;
+        }
         benchmark::DoNotOptimize(traced.data());
     }
     state.counters["points"] = double(points);
+}
+
+void BM_PlotFrame_6000x4000(benchmark::State& state) {
+    const zelmora::PictureSource source = app::PictureRgbSource(Chart());
+    for (auto _ : state) {
+        const std::optional<zelmora::PlotFrame> frame =
+            zelmora::FindPlotFrame(source, kClickColumn, kClickRow);
+        if (!frame) {
+            state.SkipWithError("no frame found");
+            break;
+        }
+        benchmark::DoNotOptimize(frame->topLeft.column);
+    }
 }
 
 void BM_ReadEveryPixel_6000x4000(benchmark::State& state) {
@@ -122,4 +143,5 @@ void BM_TraceClick_6000x4000(benchmark::State& state) {
 
 BENCHMARK(BM_TraceCurve_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceClick_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFrame_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryPixel_6000x4000)->Unit(benchmark::kMillisecond);

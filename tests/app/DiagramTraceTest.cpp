@@ -123,7 +123,7 @@ TEST_F(DiagramTraceTest, CtrlClickWritesTheCurvesValuesOnLinearAndLogarithmicAxe
         Calibrate(row.x, row.y);
         CtrlClick(OnTheWave);
         const Texts expected = TracedTexts(OnTheWave);
-        ASSERT_EQ(expected.size(), 49u) << row.name; // columns 69..549, every 10th
+        ASSERT_EQ(expected.size(), 66u) << row.name; // 10 pixels apart along the wave
         EXPECT_EQ(Table(), expected) << row.name;
 
         // Back in picture pixels through the scales, each value pair lies on the drawn curve.
@@ -142,7 +142,8 @@ TEST_F(DiagramTraceTest, CtrlClickWritesTheCurvesValuesOnLinearAndLogarithmicAxe
             worst = std::max(worst, off);
         }
         EXPECT_LE(sum / (Rows() - 1), 0.25) << row.name;
-        EXPECT_LE(worst, 0.75) << row.name;
+        // The caps stand past the ends (CurveTraceChartTest says why this counts them).
+        EXPECT_LE(worst, 1.1) << row.name;
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(DiagramTraceTest, TheTraceFillsFreeRowsAsDataClicksWouldAndIsOneUndoStep)
     Texts expected{before[0], traced[0], before[2]};
     expected.insert(expected.end(), traced.begin() + 1, traced.end());
     EXPECT_EQ(Table(), expected);
-    EXPECT_EQ(Rows(), 1 + 3 + 48);
+    EXPECT_EQ(Rows(), int(1 + 3 + traced.size() - 1));
 
     Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Table(), before);

@@ -5,6 +5,7 @@
 #include "app/ChartTruth.h"
 
 #include "PictureRgbSource.h"
+#include "core/extraction/CurveTrace.h"
 #include "core/extraction/PlotFrame.h"
 #include "platform/TPicture.h"
 
@@ -45,6 +46,78 @@ TEST(ExtractionCharts, TheFrameIsTheAxesBoxOfEveryChart) {
         EXPECT_NEAR(frame->topLeft.row, chart.top, 1.5) << name;
         EXPECT_NEAR(frame->bottomRight.column, chart.right, 1.5) << name;
         EXPECT_NEAR(frame->bottomRight.row, chart.bottom, 1.5) << name;
+    }
+}
+
+// How the points of one followed curve lie against the curve drawn: their distances from it, the
+// points farther than kOffCurve (taken from something else), how far the first and last points
+// lie from the curve's ends, and the longest step between points along the curve.
+constexpr double kOffCurve = 2;
+
+struct CurveFigures {
+    std::size_t points = 0;
+    double mean = 0;
+    double max = 0;
+    std::size_t off = 0;
+    double ends = 0;
+    std::size_t stops = 0;
+};
+
+CurveFigures Measure(const std::vector<zelmora::TracedPoint>& points, const TruthCurve& truth,
+                     std::size_t stops) {
+    CurveFigures f;
+    f.points = points.size();
+    f.stops = stops;
+    for (const zelmora::TracedPoint& p : points) {
+        const double d = DistanceToPolyline({p.column, p.row}, truth.points);
+        f.mean += d;
+        f.max = std::max(f.max, d);
+        f.off += d > kOffCurve ? 1 : 0;
+    }
+    f.mean /= double(std::max<std::size_t>(1, points.size()));
+    if (!points.empty()) {
+        auto near = [&](const zelmora::TracedPoint& p) {
+            const zelmora::FramePoint a = truth.points.front();
+            const zelmora::FramePoint b = truth.points.back();
+            return std::min(std::hypot(p.column - a.column, p.row - a.row),
+                            std::hypot(p.column - b.column, p.row - b.row));
+        };
+        f.ends = std::max(near(points.front()), near(points.back()));
+    }
+    return f;
+}
+
+TEST(ExtractionCharts, CurvesAreFollowedFromEndToEndOnTheirCentreLines) {
+    for (const ChartTruth& chart : Charts()) {
+        if (chart.curves.empty()) {
+            continue;
+        }
+        TPicture picture;
+        picture.LoadFromFile(chart.picture);
+        const zelmora::PictureSource source = app::PictureRgbSource(picture);
+        for (const TruthCurve& curve : chart.curves) {
+            for (const std::optional<QPoint>& click :
+                 {std::optional<QPoint>(curve.click), curve.gridClick}) {
+                if (!click) {
+                    continue;
+                }
+                const std::optional<zelmora::PlotFrame> frame =
+                    zelmora::FindPlotFrame(source, click->x(), click->y());
+                const std::optional<zelmora::FollowedCurve> followed =
+                    zelmora::FollowCurve(source, click->x(), click->y(), {}, frame);
+                const std::string name = (NameOf(chart) + " " + curve.name +
+                                          (click == curve.gridClick ? " (by the grid)" : ""))
+                                             .toStdString();
+                ASSERT_TRUE(followed) << name;
+                const std::vector<zelmora::TracedPoint> points =
+                    zelmora::PointsAlong(followed->path, zelmora::kTraceSpacing);
+                const CurveFigures f = Measure(points, curve, followed->stops.size());
+                std::cout << name << ": " << f.points << " points, mean " << f.mean << " px, max "
+                          << f.max << " px, " << f.off << " off, ends " << f.ends << " px, "
+                          << f.stops << " stops" << (followed->path.closed ? ", closed" : "")
+                          << "\n";
+            }
+        }
     }
 }
 

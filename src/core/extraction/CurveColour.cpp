@@ -11,8 +11,6 @@ namespace {
 // RGB distances, in units of one colour channel step.
 // Background within this distance of the dominant colour (JPEG noise on white stays far below).
 constexpr std::int64_t kBackgroundTolerance = 48;
-// A pixel farther than this from the blend segment has another colour.
-constexpr std::int64_t kSegmentTolerance = 40;
 // A pixel more than this many times as far from the background as the curve colour is a
 // stronger colour of the same hue (a red line next to a pink curve), not part of the curve.
 constexpr std::int64_t kMaxShareNumerator = 3;
@@ -74,8 +72,9 @@ bool BackgroundLike(Rgb pixel, Rgb background) {
     return Dot(v, v) <= kBackgroundTolerance * kBackgroundTolerance;
 }
 
-CurveColour::CurveColour(Rgb background, Rgb curve)
-    : background_(background), span_(Minus(curve, background)), spanLength2_(Dot(span_, span_)) {}
+CurveColour::CurveColour(Rgb background, Rgb curve, std::int64_t tolerance)
+    : background_(background), span_(Minus(curve, background)), spanLength2_(Dot(span_, span_)),
+      tolerance_(tolerance) {}
 
 std::uint8_t CurveColour::Classify(Rgb pixel) const {
     const std::int64_t along = Dot(Minus(pixel, background_), span_);
@@ -99,7 +98,7 @@ bool CurveColour::OnLine(Rgb pixel) const {
     // The squared distance from the line, times spanLength2_, kept in integers.
     const std::int64_t across = length2 * spanLength2_ - along * along;
     return length2 <= kBackgroundTolerance * kBackgroundTolerance ||
-           across <= kSegmentTolerance * kSegmentTolerance * spanLength2_;
+           across <= tolerance_ * tolerance_ * spanLength2_;
 }
 
 double CurveColour::Share(Rgb pixel) const {

@@ -42,8 +42,12 @@ public:
         return weight >= kMemberWeight && weight <= kFullWeight;
     }
 
+    // How far (in colour channel steps) a pixel may lie from the blend segment and still be a
+    // blend of the curve colour, unless the caller says otherwise.
+    static constexpr std::int64_t kDefaultTolerance = 40;
+
     // curve must not be background-like.
-    CurveColour(Rgb background, Rgb curve);
+    CurveColour(Rgb background, Rgb curve, std::int64_t tolerance = kDefaultTolerance);
 
     // The pixel's weight, or kForeign.
     std::uint8_t Classify(Rgb pixel) const;
@@ -57,6 +61,7 @@ private:
     Rgb background_;
     Rgb span_; // curve - background
     std::int64_t spanLength2_;
+    std::int64_t tolerance_;
 };
 
 } // namespace zelmora

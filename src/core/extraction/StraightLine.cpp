@@ -21,6 +21,8 @@ constexpr std::size_t kPatternSteps = 12;
 // A solid line's longest piece holds at least this share of the positions found.
 constexpr double kSolidShare = 0.8;
 constexpr std::int32_t kSolidGap = 2;
+constexpr std::int32_t kLongStretch = 32;
+constexpr std::int32_t kStride = 4;
 
 // The pixels of the picture seen along and across a line's direction.
 class Oriented {
@@ -120,6 +122,10 @@ std::optional<Crossing> RunNear(const Oriented& pixels, const LineInk& ink, std:
 LineInk::LineInk(Rgb background, Rgb core, bool anyColour)
     : colour_(background, core), background_(background), anyColour_(anyColour) {}
 
+bool LineInk::Hidden(Rgb pixel) const {
+    return Weight(pixel) == 0 && !BackgroundLike(pixel, background_);
+}
+
 double LineInk::Weight(Rgb pixel) const {
     if (anyColour_) {
         return std::clamp(colour_.Share(pixel), 0.0, 1.0);
@@ -153,25 +159,46 @@ std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& in
     std::int32_t longestGap = 0;
     for (const std::int32_t direction : {1, -1}) {
         std::int32_t misses = 0;
-        for (std::int32_t a = along + direction; a >= 0 && a < pixels.AlongSize(); a += direction) {
+        bool hiddenGap = false;
+        // Along a stretch of kLongStretch positions found one after another the line is looked
+        // at every kStride positions only, and position by position again from the last one
+        // found once it is missed.
+        std::int32_t stretch = 0;
+        for (std::int32_t a = along + direction; a >= 0 && a < pixels.AlongSize();) {
             const double predicted = fit.At(a);
             const std::optional<Crossing> run = RunNear(pixels, ink, a, predicted, width);
-            if (!run || std::abs(run->centre - predicted) > kMaxDeviation + 0.5) {
+            const bool miss = !run || std::abs(run->centre - predicted) > kMaxDeviation + 0.5;
+            if (miss && stretch >= kLongStretch) {
+                a -= direction * (kStride - 1);
+                stretch = 0;
+                continue;
+            }
+            stretch = miss ? 0 : stretch + 1;
+            a += direction * (stretch >= kLongStretch ? kStride : 1);
+            if (miss) {
+                const std::int32_t at = a - direction;
+                const auto centre = std::int32_t(std::lround(predicted));
+                hiddenGap = hiddenGap || (centre >= 0 && centre < pixels.AcrossSize() &&
+                                          ink.Hidden(pixels.At(at, centre)));
                 const std::int32_t allowed =
-                    found.size() < kPatternSteps && longestGap == 0 ? kMaxLineGap
-                    : longestGap == 0                               ? kSolidGap
+                    hiddenGap || (found.size() < kPatternSteps && longestGap == 0) ? kMaxLineGap
+                    : longestGap == 0                                              ? kSolidGap
                                       : std::min(kMaxLineGap, std::int32_t(longestGap * 3 / 2 + 1));
                 if (++misses > allowed) {
                     break;
                 }
                 continue;
             }
-            longestGap = std::max(longestGap, misses);
+            if (!hiddenGap) {
+                longestGap = std::max(longestGap, misses);
+            }
+            hiddenGap = false;
             misses = 0;
+            const std::int32_t at = a - direction * (stretch >= kLongStretch ? kStride : 1);
             const bool crossing = run->width > width + kCrossingWidth;
-            found.push_back({a, run->centre, run->width, crossing});
+            found.push_back({at, run->centre, run->width, crossing});
             if (!crossing) {
-                fit.Add(a, run->centre);
+                fit.Add(at, run->centre);
             }
         }
     }
@@ -183,7 +210,8 @@ std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& in
     std::size_t last = 0;
     std::size_t pieceStart = 0;
     for (std::size_t i = 1; i <= found.size(); ++i) {
-        if (i == found.size() || found[i].along - found[i - 1].along > kSolidGap + 1) {
+        if (i == found.size() ||
+            found[i].along - found[i - 1].along > std::max(kSolidGap + 1, kStride)) {
             if (i - pieceStart > last - first + 1) {
                 first = pieceStart;
                 last = i - 1;

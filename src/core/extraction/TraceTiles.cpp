@@ -6,14 +6,19 @@ namespace zelmora {
 
 namespace {
 
+// The frame lines' anti-aliased edges stay outside.
+constexpr double kFrameMargin = 0.75;
+
 std::size_t TilesFor(std::int32_t pixels, std::int32_t side) {
     return std::size_t((std::int64_t(pixels) + side - 1) / side);
 }
 
 } // namespace
 
-TraceTiles::TraceTiles(const PictureSource& picture, const CurveColour& colour)
-    : picture_(picture), colour_(colour), tilesAcross_(TilesFor(picture.width, kTileSide)),
+TraceTiles::TraceTiles(const PictureSource& picture, const CurveColour& colour,
+                       const PlotFrame* frame)
+    : picture_(picture), colour_(colour), frame_(frame),
+      tilesAcross_(TilesFor(picture.width, kTileSide)),
       tiles_(tilesAcross_ * TilesFor(picture.height, kTileSide)),
       line_(3 * std::size_t(kTileSide)) {}
 
@@ -53,6 +58,12 @@ TraceTiles::Tile& TraceTiles::Load(std::size_t index, std::int32_t column, std::
     const std::int32_t top = row & ~(kTileSide - 1);
     const std::int32_t count = std::min(kTileSide, picture_.width - left);
     const std::int32_t bottom = std::min(top + kTileSide, picture_.height);
+    // A tile whose corners lie inside the frame lies inside it whole.
+    const bool clip =
+        frame_ != nullptr && !(frame_->Contains(left, top, kFrameMargin) &&
+                               frame_->Contains(left + count - 1, top, kFrameMargin) &&
+                               frame_->Contains(left, bottom - 1, kFrameMargin) &&
+                               frame_->Contains(left + count - 1, bottom - 1, kFrameMargin));
     for (std::int32_t r = top; r < bottom; ++r) {
         picture_.read(r, left, count, line_.data());
         std::uint8_t* out = tile->pixels + (std::size_t(r - top) << kTileBits);
@@ -65,8 +76,9 @@ TraceTiles::Tile& TraceTiles::Load(std::size_t index, std::int32_t column, std::
                 last = {rgb[0], rgb[1], rgb[2]};
                 lastClass = colour_.Classify(last);
             }
-            out[c] = lastClass;
-            if (CurveColour::IsMember(lastClass)) {
+            out[c] = clip && !frame_->Contains(left + c, r, kFrameMargin) ? CurveColour::kForeign
+                                                                          : lastClass;
+            if (CurveColour::IsMember(out[c])) {
                 ++tile->unmarked[((r - top) >> kBlockBits) * (kTileSide / kBlockSide) +
                                  (c >> kBlockBits)];
             }

@@ -2,6 +2,7 @@
 
 #include "core/PictureSource.h"
 #include "core/extraction/CurveColour.h"
+#include "core/extraction/PlotFrame.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,13 +14,15 @@ namespace zelmora {
 // kTileSide x kTileSide pixels when a pixel of the tile is first looked at, so a trace reads only
 // the neighbourhood of its curve. Each pixel also carries a mark: whether the traced region holds
 // it; each block of kBlockSide x kBlockSide pixels counts its curve pixels not yet marked, so a
-// search can pass over blocks with none.
+// search can pass over blocks with none. With a plot frame, the pixels outside it and its lines
+// are of another colour: nothing is followed or found there.
 class TraceTiles {
 public:
     static constexpr std::int32_t kBlockBits = 3;
     static constexpr std::int32_t kBlockSide = 1 << kBlockBits;
 
-    TraceTiles(const PictureSource& picture, const CurveColour& colour);
+    TraceTiles(const PictureSource& picture, const CurveColour& colour,
+               const PlotFrame* frame = nullptr);
     ~TraceTiles();
 
     std::int32_t Width() const { return picture_.width; }
@@ -63,6 +66,7 @@ private:
 
     const PictureSource& picture_;
     const CurveColour& colour_;
+    const PlotFrame* frame_;
     std::size_t tilesAcross_;
     std::vector<std::unique_ptr<Tile>> tiles_;
     std::vector<std::uint8_t> line_;
