@@ -84,13 +84,6 @@ void BM_TraceCurve_6000x4000(benchmark::State& state) {
         const std::vector<zelmora::TracedPoint> traced =
             zelmora::TraceCurve(source, kClickColumn, kClickRow);
         points = traced.size();
-        if (const auto f = zelmora::FindPlotFrame(source, kClickColumn, kClickRow)) {
-            const auto c = zelmora::FollowCurve(source, kClickColumn, kClickRow, {}, f);
-            state.counters["len"] = c ? c->path.Length() : -1;
-            state.counters["first"] = c ? c->path.centres.front().column : -1;
-            state.counters["last"] = c ? c->path.centres.back().column : -1;
-            state.counters["stops"] = c ? double(c->stops.size()) : -1;
-        }
         benchmark::DoNotOptimize(traced.data());
     }
     state.counters["points"] = double(points);

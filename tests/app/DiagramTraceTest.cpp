@@ -15,6 +15,7 @@
 
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -224,7 +225,39 @@ TEST_F(DiagramTraceTest, CtrlSpaceTracesAtTheKeyboardPointerWhileSpaceAndClicksA
     Key(form().PaintBox1, Qt::Key_Space, Qt::ControlModifier);
     const Texts table = Table();
     ASSERT_GT(table.size(), 2u);
-    EXPECT_EQ(Texts(table.begin() + 2, table.end()), TracedTexts(OnTheWave));
+    // The traced point within half a pixel of the clicked one is not added again.
+    const Texts traced = TracedTexts(OnTheWave);
+    EXPECT_EQ(table.size() - 2, traced.size() - 1);
+    for (auto row = table.begin() + 2; row != table.end(); ++row) {
+        EXPECT_NE(std::find(traced.begin(), traced.end(), *row), traced.end()) << *row;
+    }
+}
+
+TEST_F(DiagramTraceTest, ASecondTraceAddsNoPointTwiceAndAStopAtAGapIsTold) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick(OnTheWave);
+    const Texts once = Table();
+    ASSERT_GT(once.size(), 40u);
+    CtrlClick({OnTheWave.x() + 40, int(std::lround(Wave(OnTheWave.x() + 40)))});
+    EXPECT_EQ(Table(), once) << "every point lies on one already in the table";
+
+    // A white box over the middle of the wave: the trace from its left stops there and says so.
+    QImage chart = MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}});
+    QPainter(&chart).fillRect(QRect(280, ChartTop + 1, 60, ChartBottom - ChartTop - 2), Qt::white);
+    const QString path = folder.filePath("gap.bmp");
+    ASSERT_TRUE(chart.save(path));
+    Load(path);
+    driver::EmptyTable(*window);
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    AcceptNextModal(ExpectedModal::MessageBox("A görbe követése egy hézagnál megállt"));
+    CtrlClick({200, int(std::lround(Wave(200)))});
+    const std::string told = LastModalText().toStdString();
+    EXPECT_NE(told.find("x = 4,38"), std::string::npos) << told; // column 279 of 60..560
+    const Texts table = Table();
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.front().substr(0, 3), "0,1");
+    EXPECT_EQ(table.back().substr(0, 3), "4,3");
 }
 
 } // namespace
