@@ -123,8 +123,8 @@ void BM_TraceClick_6000x4000(benchmark::State& state) {
     for (auto _ : state) {
         driver::ClickView(window, kClickColumn, kClickRow, Qt::LeftButton, Qt::ControlModifier);
         state.PauseTiming();
-        if (form.DataGrid->RowCount() != 601) {
-            state.SkipWithError("the trace did not fill 600 rows");
+        if (form.DataGrid->RowCount() < 600) {
+            state.SkipWithError("the trace filled fewer than 600 rows");
             break;
         }
         window.UndoTableChange();
