@@ -5,6 +5,7 @@
 // Baseline: reading every cell as 8-bit text, which every export does first.
 
 #include "PointTable.h"
+#include "SeriesList.h"
 #include "core/BiffSheet.h"
 #include "core/CsvWriter.h"
 #include "core/GnumericRange.h"
@@ -34,16 +35,16 @@ std::unique_ptr<TStringGrid> MakeGrid(const QString& unit) {
 
 const PointTable& Table() {
     static const std::unique_ptr<TStringGrid> grid = MakeGrid(QString());
-    static const PointTable table(*grid);
-    return table;
+    static const SeriesList series(*grid);
+    return series.Current();
 }
 
 // Every cell with a unit outside ASCII, as typed or pasted text may carry one, so that every cell
 // takes the conversion's path for characters beyond ASCII.
 const PointTable& TableWithUnits() {
     static const std::unique_ptr<TStringGrid> grid = MakeGrid(QString::fromUtf8(" µm²"));
-    static const PointTable table(*grid);
-    return table;
+    static const SeriesList series(*grid);
+    return series.Current();
 }
 
 void PerRow(benchmark::State& state) {

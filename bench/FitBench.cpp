@@ -5,6 +5,7 @@
 #include "ui_Diagram.h"
 
 #include "PointTable.h"
+#include "SeriesList.h"
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "core/SinglePowers.h"
@@ -94,7 +95,7 @@ void BM_FitButton_10000Rows(benchmark::State& state) {
 void ReadFitPoints(benchmark::State& state, CellTexts texts) {
     TDiagramForm window;
     FillTable(window, texts);
-    const PointTable table(*window.Form().DataGrid);
+    const PointTable& table = window.Series().Current();
     std::vector<float> x;
     std::vector<float> y;
     for (auto _ : state) {

@@ -4,9 +4,10 @@
 // random interleaving (its cost must not grow with the picture); the visible part of the scrolled
 // view over a 6000 x 4000 picture, the repaint a user waits for; the whole 24 MP paint box rendered
 // into an image, for comparison only; the view under a fitted curve that reaches far beyond it;
-// the view with 10 000 table points marked (and a fit over them), a cell edit and a calibration
-// change under a marked table; the time from the start of the program built beside this benchmark
-// until the first frame of its main window is on the server, beside a bare Qt window's.
+// the view with 10 000 table points marked (and a fit over them, or in each of 8 series), a cell
+// edit and a calibration change under a marked table, a switch between two series of 30 000 rows;
+// the time from the start of the program built beside this benchmark until the first frame of its
+// main window is on the server, beside a bare Qt window's.
 //
 //   [ZELMORA_BASELINE=other/build/of/zelmora] ViewBench [--benchmark_filter=... ...]
 
@@ -21,6 +22,7 @@
 #include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
+#include "SeriesList.h"
 #include "platform/TStringGrid.h"
 
 #include <QApplication>
@@ -133,20 +135,28 @@ void BM_ViewRepaintWithFit(benchmark::State& state) {
 }
 
 // The view of a table's points marked on the picture. A 6000 x 4000 chart is calibrated across
-// the picture (columns 100..5900 are x 0..100, rows 3900..100 are y 0..100) and the table holds
-// `points` rows spread evenly over it, in the texts data clicks write; with `fit`, a cubic is
-// fitted to them, so the overlay draws its curve and a dot at every point as well.
-void MarkTheChart(TDiagramForm& window, int points, bool fit) {
+// the picture (columns 100..5900 are x 0..100, rows 3900..100 are y 0..100) and each of `series`
+// series holds `points` rows spread evenly over it (each series elsewhere), in the texts data
+// clicks write; with `fit`, a cubic is fitted to the current one's, so the overlay draws its curve
+// and a dot at every point as well.
+void MarkTheChart(TDiagramForm& window, int points, bool fit, int series = 1) {
     window.OpenPictureFile(QString::fromStdString(ChartFile(ChartFormat::ColourJpeg, 6000, 4000)));
     QCoreApplication::processEvents(); // the scroll bars come from a queued call
     driver::Calibrate(window, {{100, 0}, {5900, 0}, {0, 3900}, {0, 100}, "0", "100", "0", "100"});
     Ui::TDiagramForm& form = window.Form();
     form.DataSet->setChecked(true);
-    form.DataGrid->SetRowCount(points + 1);
-    for (int r = 1; r <= points; ++r) {
-        // Two coprime strides walk both axes evenly.
-        form.DataGrid->SetCells(0, r, QStringLiteral("%1.%2").arg(r * 37 % 100).arg(r % 10));
-        form.DataGrid->SetCells(1, r, QStringLiteral("%1.%2").arg(r * 53 % 100).arg(r % 7));
+    for (int s = 0; s < series; ++s) {
+        if (s > 0) {
+            window.NewSeries();
+        }
+        TStringGrid& grid = window.Series().Current().Grid();
+        grid.SetRowCount(points + 1);
+        for (int r = 1; r <= points; ++r) {
+            // Two coprime strides walk both axes evenly.
+            const int i = r + s * 11;
+            grid.SetCells(0, r, QStringLiteral("%1.%2").arg(i * 37 % 100).arg(i % 10));
+            grid.SetCells(1, r, QStringLiteral("%1.%2").arg(i * 53 % 100).arg(i % 7));
+        }
     }
     if (fit) {
         form.PolinomDegree->setCurrentIndex(2);
@@ -155,14 +165,15 @@ void MarkTheChart(TDiagramForm& window, int points, bool fit) {
     QCoreApplication::processEvents();
 }
 
-// The view's repaints with `points` marks (Arg 0) and, with Arg 1 set, a cubic fitted to them,
-// which draws its curve and a dot at every point over them.
+// The view's repaints with `points` marks (Arg 0) in each of Arg 2 series and, with Arg 1 set, a
+// cubic fitted to them, which draws its curve and a dot at every point over them.
 void RepaintMarkedView(benchmark::State& state, bool visibleOnly) {
     TDiagramForm window;
     ShowAndWaitForFirstFrame(window);
     const auto points = static_cast<int>(state.range(0));
     const bool fit = state.range(1) != 0;
-    MarkTheChart(window, points, fit);
+    const auto series = static_cast<int>(state.range(2));
+    MarkTheChart(window, points, fit, series);
     if (fit && window.Coefficients().size() != 4) {
         state.SkipWithError("the fit failed");
         return;
@@ -215,6 +226,24 @@ void BM_CellEditWithMarks(benchmark::State& state) {
         QCoreApplication::processEvents();
         ++i;
     }
+    driver::EmptyTable(window);
+}
+
+// A switch to the next of two series of 30 000 marked rows each (Ctrl+PgDn), until the other
+// series' grid and the view with its marks on top are repainted on the X server.
+void BM_SeriesSwitchWith30000Rows(benchmark::State& state) {
+    TDiagramForm window;
+    ShowAndWaitForFirstFrame(window);
+    MarkTheChart(window, 30000, false, 2);
+    window.Form().ScrollBox1->SetPosition({2600, 1700});
+    QCoreApplication::processEvents();
+    SyncWithServer();
+    for (auto _ : state) {
+        window.NextSeries();
+        QCoreApplication::processEvents();
+        SyncWithServer();
+    }
+    state.SetLabel(PlatformLabel());
     driver::EmptyTable(window);
 }
 
@@ -314,16 +343,18 @@ BENCHMARK(BM_ViewRepaintWithFit)
     ->Arg(10000000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisibleViewRepaintWithMarks)
-    ->Args({0, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->Args({0, 0, 1})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 0, 8})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeViewRepaintWithMarks_6000x4000)
-    ->Args({0, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->Args({0, 0, 1})
+    ->Args({10000, 0, 1})
+    ->Args({10000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellEditWithMarks)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeriesSwitchWith30000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationChangeWith30000Marks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,7 @@
 # seed corpus in fuzz/corpus/<name>/ and its kept crash files in tests/fuzz/regressions/<name>/.
 set(ZELMORA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZELMORA_FUZZ_TARGETS parse_number format_general biff_sheet clipboard_grid picture_load
-  fit_arithmetic bmp_decode)
+  fit_arithmetic bmp_decode work_file)
 set(ZELMORA_FUZZ_SUPPORT ${ZELMORA_FUZZ_DIR}/FuzzCheck.cpp ${ZELMORA_FUZZ_DIR}/RangeCheck.cpp
   ${ZELMORA_FUZZ_DIR}/SheetCheck.cpp ${ZELMORA_FUZZ_DIR}/TableText.cpp)
 

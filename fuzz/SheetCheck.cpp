@@ -10,7 +10,7 @@
 
 SheetCell CopiedCell(int row, int column, const std::string& text) {
     SheetCell cell{row, column, true, text, 0};
-    if (row > 0 && column > 0 && !text.empty()) {
+    if (row > 0 && column % 2 == 1 && !text.empty()) {
         cell.label = false;
         cell.number = zelmora::NarrowToSingle(zelmora::TextToNumber(text));
     }

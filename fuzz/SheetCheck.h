@@ -13,8 +13,8 @@ struct SheetCell {
     double number = 0;
 };
 
-// The cell a copy must write for the 8-bit text at (row, column): a label for the header row, the
-// x column and an empty text, otherwise the number TextToNumber reads from it in single precision
+// The cell a copy must write for the 8-bit text at (row, column): a label for the header row, an
+// x column (the even ones: x, y pairs stand side by side) and an empty text, otherwise the number TextToNumber reads from it in single precision
 // (throws FloatOverflow beyond it, as the copy does).
 SheetCell CopiedCell(int row, int column, const std::string& text);
 

@@ -92,11 +92,14 @@ bool TClipboardStream::PlaceOnClipboard(TClipboard& clipboard, const QString& fo
 }
 
 void TClipboardStream::CopyGrid(const PointTable& table) {
-    cells = zelmora::TableSheetOf(table.RowCount(), table.ColCount(), table.AnsiCells(),
+    CopyTable({table.RowCount(), table.ColCount(), table.AnsiCells()}, table.Grid().window());
+}
+
+void TClipboardStream::CopyTable(const zelmora::CellTable& table, QWidget* window) {
+    cells = zelmora::TableSheetOf(table.rowCount, table.colCount, table.cells,
                                   zelmora::BiffSheet::kMaxDataRows);
     stream.WriteTable(cells);
     if (CopyToClipboard() && cells.rowsLeftOut > 0) {
-        QWidget* window = table.Grid().window();
         TApplication::MessageBox(
             window,
             QStringLiteral("A táblázat első %1 sora került a vágólapra, a további %2 sor nem "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BiffSheet.h"
+#include "core/SeriesSheet.h"
 #include "core/TableSheet.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 
 class PointTable;
 class TClipboard;
+class QWidget;
 
 // A BIFF2 worksheet built in memory for one copy to the clipboard, where spreadsheet programs
 // paste it as cells; beside it, where the platform offers one, the same cells as Gnumeric's
@@ -39,6 +41,8 @@ public:
     // Copies the point table's cells (zelmora::TableSheetOf) for as many rows as the sheet
     // takes; tells the user when some rows did not fit.
     void CopyGrid(const PointTable& table);
+    // The same for any table of x, y column pairs; the message box goes over window.
+    void CopyTable(const zelmora::CellTable& table, QWidget* window);
     // Copies the values as one row of number cells.
     bool CopyVector(const std::vector<double>& values);
 

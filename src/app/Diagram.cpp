@@ -4,7 +4,7 @@
 
 #include "About.h"
 #include "FormFont.h"
-#include "PointTable.h"
+#include "SeriesList.h"
 
 #include "platform/TApplication.h"
 #include "platform/TColorDialog.h"
@@ -20,11 +20,14 @@ TDiagramForm::TDiagramForm(QWidget* parent)
           [] {
               return QStringLiteral("Képfájlok (*.bmp, *.jpg)|*.bmp;*.jpg;*.jpeg|"
                                     "Minden betölthető kép|") +
-                     TPicture::LoadablePatterns().join(QLatin1Char(';'));
+                     TPicture::LoadablePatterns().join(QLatin1Char(';')) +
+                     QStringLiteral("|Munkafájlok (*.zelmora)|*.zelmora");
           },
           QStringLiteral("bmp")),
       SaveDialog(TFileDialog::Kind::Save, QStringLiteral("Adatfájlok (*.csv)|*.csv"),
-                 QStringLiteral("csv")) {
+                 QStringLiteral("csv")),
+      WorkDialog1(TFileDialog::Kind::Save, QStringLiteral("Munkafájlok (*.zelmora)|*.zelmora"),
+                  QStringLiteral("zelmora")) {
     // Every control takes the window's font: 8 points of the forms' design family.
     QFont designFont(app::FormFamily());
     designFont.setPointSize(8);
@@ -35,20 +38,13 @@ TDiagramForm::TDiagramForm(QWidget* parent)
     ui->Label8->adjustSize();
     ui->Label9->adjustSize();
     ui->Image2->SetPicture(QStringLiteral(":/logo.png"), true);
-    ui->DataGrid->SetColCount(2);
-    ui->DataGrid->SetRowCount(2);
-    ui->DataGrid->SetDefaultRowHeight(16);
-    ui->DataGrid->SetColWidth(0, 74);
-    ui->DataGrid->SetColWidth(1, 76);
-    pointTable = std::make_unique<PointTable>(*ui->DataGrid);
+    SetUpSeries();
     WireEvents();
     WireScrollBars();
     WireGestures();
     WireMarks();
 
     TApplication::SetHintHidePause(this, 5000);
-    ui->DataGrid->SetCells(0, 0, QStringLiteral("x"));
-    ui->DataGrid->SetCells(1, 0, QStringLiteral("y"));
 }
 
 TDiagramForm::~TDiagramForm() = default;
@@ -89,8 +85,8 @@ void TDiagramForm::Image2DblClick() {
 }
 
 void TDiagramForm::closeEvent(QCloseEvent* event) {
-    ui->DataGrid->CommitEdit();
-    if (pointTable->HasUnsavedPoints() &&
+    CurrentGrid().CommitEdit();
+    if (series->HasUnsavedPoints() &&
         TApplication::MessageBox(
             this, QStringLiteral("A táblázatban mentetlen pontok vannak. Biztosan kilép?"),
             windowTitle(),

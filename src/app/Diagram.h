@@ -1,15 +1,19 @@
 #pragma once
 
-// The main window owns all state of the program: the picture, the calibration, the point table
-// (which lives in DataGrid itself and is changed through PointTable, and whose points are marked
-// on the picture), the last fit and the last pointer position. Its handlers keep the
+// The main window owns all state of the program: the picture, the calibration, the series of
+// points (each a point table living in a grid of its own, DataGrid the first, changed through
+// PointTable, its points marked on the picture; SeriesList holds them, their undo history and the
+// current one), the last fit and the last pointer position. Its handlers keep the
 // component-and-event names of the form; each reads the controls, calls core and writes the
 // controls. Handlers run one at a time on the GUI thread; the ones that can throw are wired
 // through TApplication::Guarded, so no exception crosses the event loop. The handlers are spread
 // over Diagram*.cpp by feature; the groups below name their files.
 
+#include "PictureOrigin.h"
+
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
+#include "core/WorkFile.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
@@ -23,7 +27,10 @@
 class TCanvas;
 class TPicture;
 class TColorDialog;
+class TStringGrid;
 class PointTable;
+class SeriesList;
+class QTabBar;
 
 namespace Ui {
 class TDiagramForm;
@@ -48,6 +55,9 @@ public:
     const TPicture* Picture() const { return picture.get(); }
     TFileDialog& OpenDialog() { return OpenDialog1; }
     TFileDialog& SaveDialogBox() { return SaveDialog; }
+    SeriesList& Series() { return *series; }
+    // The strip of the series' tabs above the table, shown while there are two series or more.
+    QTabBar& SeriesTabs() { return *seriesTabs; }
 
     // DiagramScale.cpp: the calibration's check and conversions, the clicks on the picture, the
     // rulers.
@@ -72,9 +82,28 @@ public:
     // DiagramTable.cpp: erasing the point table.
     void EraseButtonClick();
 
-    // DiagramExport.cpp: the point table as a CSV file and on the clipboard.
+    // DiagramExport.cpp: the current series as a CSV file and on the clipboard; every series side
+    // by side, the same two ways.
     void SaveButtonClick();
     void ClipboardButtonClick();
+    void SaveAllSeriesClick();
+    void CopyAllSeriesClick();
+
+    // DiagramWork.cpp: the whole work saved in a work file, and a work file opened again.
+    void SaveWorkClick();
+    void SaveWorkAsClick();
+    // Replaces the work with the file's (asking first about unsaved points); a file that cannot
+    // be read leaves the work as it was and tells why.
+    void OpenWorkFile(const QString& fileName);
+    TFileDialog& WorkDialog() { return WorkDialog1; }
+
+    // DiagramSeries.cpp: making, switching, renaming and removing series.
+    void NewSeries();
+    void NextSeries();
+    void PreviousSeries();
+    void RenameSeries(int index);
+    // Asks first when the series holds unsaved points.
+    void RemoveSeries(int index);
 
     // DiagramFit.cpp: the polynomial fit.
     void CreateFunctionButtonClick();
@@ -115,6 +144,26 @@ private:
     void SizeViewToPicture();
     // Moves the pointer over the view as a pointer move there would.
     void MovePointer(int X, int Y);
+    // DiagramSeries.cpp
+    void SetUpSeries();
+    // A grid's own wiring, once for each grid: its keys, its menu, its selection on the marks.
+    void WireGrid(TStringGrid& grid);
+    // Shows the series list as it is now: the tabs, the current series' grid, the marks.
+    void ShowSeries();
+    void ShowSeriesMenu(const QPoint& globalPos, int index);
+    // Removes the series without a question; its grid is kept for the next new series.
+    void DropSeries(int index);
+    // A hidden grid holding the header and one empty row: one a removed series left, or a new one
+    // in DataGrid's place.
+    TStringGrid& TakeGrid();
+    // The current series' grid.
+    TStringGrid& CurrentGrid();
+    // DiagramWork.cpp
+    zelmora::Work CurrentWork() const;
+    // The work's series come in the grids given, filled with their cells.
+    void RestoreWork(const zelmora::Work& work, std::unique_ptr<TPicture> shown,
+                     const std::vector<TStringGrid*>& grids, const QString& workFile);
+    void SaveWorkTo(const QString& fileName);
     // DiagramTable.cpp
     void DataClick(int X, int Y);
     // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends
@@ -127,7 +176,9 @@ private:
     // DiagramMarks.cpp: every table point marked on the picture, the rows selected in the table
     // larger and in another colour; in scale entry the markers drawn across the picture too.
     void WireMarks();
-    void PointTableRowsChanged(int firstRow, int lastRow);
+    // A new series' marks follow its table.
+    void WireMarksOf(PointTable& table);
+    void PointTableRowsChanged(PointTable& table, int firstRow, int lastRow);
     // Places the marks by the calibration as it is now.
     void PlaceMarks();
     void ScrollToMark(int row);
@@ -148,7 +199,13 @@ private:
     std::optional<std::pair<zelmora::Calibration, zelmora::AxisKinds>> fitPixelsPlacedFor;
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog;
+    TFileDialog WorkDialog1;
+    // The work file last saved or opened; empty before.
+    QString workFileName;
+    PictureOrigin pictureOrigin;
     std::unique_ptr<TColorDialog> ColorDialog1;
-    std::unique_ptr<PointTable> pointTable;
-    zelmora::PointMarks pointMarks;
+    std::unique_ptr<SeriesList> series;
+    QTabBar* seriesTabs = nullptr;
+    // Grids of removed series, hidden, for the next new ones.
+    std::vector<TStringGrid*> spareGrids;
 };

@@ -5,7 +5,7 @@
 #include "ui_Diagram.h"
 
 #include "ClipboardStream.h"
-#include "PointTable.h"
+#include "SeriesList.h"
 #include "core/FitOverlay.h"
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
@@ -23,7 +23,7 @@ constexpr int kCoefficientDigits = 6;
 
 void TDiagramForm::CreateFunctionButtonClick() {
     fitPixelsPlacedFor.reset();
-    pointTable->ReadFitPoints(fitX, fitY);
+    series->Current().ReadFitPoints(fitX, fitY);
     const std::size_t n = fitX.size();
     const int degree = ui->PolinomDegree->currentIndex() + 1;
     const std::size_t m = std::size_t(degree) + 1;

@@ -5,9 +5,10 @@
 
 #include "ui_Diagram.h"
 
-#include "PointTable.h"
+#include "SeriesList.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
+#include "platform/TStringGrid.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -61,7 +62,13 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::Key_Z, &TDiagramForm::UndoTableChange);
     shortcut(Qt::CTRL | Qt::Key_Y, &TDiagramForm::RedoTableChange);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &TDiagramForm::RedoTableChange);
-    ui->DataGrid->SetOnDeleteKey([this] { DataGridDeleteKey(); });
+    shortcut(Qt::CTRL | Qt::Key_N, &TDiagramForm::NewSeries);
+    shortcut(Qt::CTRL | Qt::Key_PageDown, &TDiagramForm::NextSeries);
+    shortcut(Qt::CTRL | Qt::Key_PageUp, &TDiagramForm::PreviousSeries);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TDiagramForm::SaveAllSeriesClick);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C, &TDiagramForm::CopyAllSeriesClick);
+    shortcut(Qt::CTRL | Qt::Key_S, &TDiagramForm::SaveWorkClick);
+    shortcut(QKeyCombination(Qt::Key_F12), &TDiagramForm::SaveWorkAsClick);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -106,7 +113,7 @@ void TDiagramForm::dropEvent(QDropEvent* event) {
 
 void TDiagramForm::PastePicture() {
     const QWidget* focus = QApplication::focusWidget();
-    if (TakesText(focus) || focus == ui->DataGrid) {
+    if (TakesText(focus) || qobject_cast<const TStringGrid*>(focus) != nullptr) {
         return;
     }
     // A refused picture leaves the one shown before.
@@ -115,24 +122,25 @@ void TDiagramForm::PastePicture() {
         return;
     }
     picture = std::move(pasted);
+    pictureOrigin = PictureOrigin();
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }
 
 void TDiagramForm::UndoTableChange() {
     if (!TakesText(QApplication::focusWidget())) {
-        pointTable->Undo();
+        series->Undo();
     }
 }
 
 void TDiagramForm::RedoTableChange() {
     if (!TakesText(QApplication::focusWidget())) {
-        pointTable->Redo();
+        series->Redo();
     }
 }
 
 void TDiagramForm::DataGridDeleteKey() {
-    pointTable->DeleteSelectedCells();
+    series->Current().DeleteSelectedCells();
 }
 
 bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool autoRepeat) {

@@ -7,6 +7,7 @@
 #include "ui_Diagram.h"
 
 #include "PointTable.h"
+#include "SeriesList.h"
 
 #include "platform/TCanvas.h"
 #include "platform/TScrollView.h"
@@ -20,20 +21,24 @@
 namespace {
 
 // A mark is a cross of two one-pixel arms reaching `arm` pixels from its centre, laid on a light
-// outline one pixel wide, so that it shows on dark and light pictures alike. The rows selected in
-// the table get the larger mark in another colour.
+// outline one pixel wide and that on a dark one, so that it shows on dark, light and white
+// pictures alike. The rows selected in the current series' table get the larger mark in another
+// colour.
 struct MarkStyle {
     int arm;
     QRgb colour;
 };
-constexpr MarkStyle kMark{3, qRgb(220, 0, 220)};
+// A series' marks have its colour (SeriesList::MarkColours).
+constexpr int kMarkArm = 3;
 constexpr MarkStyle kSelectedMark{5, qRgb(255, 120, 0)};
 constexpr QRgb kMarkOutline = qRgb(255, 255, 255);
-constexpr int kMarkOutlineWidth = 1;
+constexpr QRgb kMarkOuterOutline = qRgb(0, 0, 0);
+// Each outline is one pixel wide.
+constexpr int kMarkOutlines = 2;
 
-// How far a mark of the style reaches from its pixel, outline included.
+// How far a mark of the style reaches from its pixel, outlines included.
 constexpr int Reach(const MarkStyle& style) {
-    return style.arm + kMarkOutlineWidth;
+    return style.arm + kMarkOutlines;
 }
 // How far the largest mark reaches.
 constexpr int kMarkReach = Reach(kSelectedMark);
@@ -48,10 +53,15 @@ constexpr QRgb kMarkerLineGap = qRgb(255, 255, 255);
 void DrawMark(TCanvas& canvas, zelmora::ViewPixel at, const MarkStyle& style) {
     const int c = at.column;
     const int r = at.row;
-    const int reach = Reach(style);
+    // A cross `width` pixels to each side of the arms' lines, reaching `reach` from the centre.
+    auto cross = [&canvas, c, r](int reach, int width) {
+        canvas.FillRect({c - reach, r - width, c + reach + 1, r + width + 1});
+        canvas.FillRect({c - width, r - reach, c + width + 1, r + reach + 1});
+    };
+    canvas.SetBrushColor(kMarkOuterOutline);
+    cross(style.arm + 2, 2);
     canvas.SetBrushColor(kMarkOutline);
-    canvas.FillRect({c - reach, r - kMarkOutlineWidth, c + reach + 1, r + kMarkOutlineWidth + 1});
-    canvas.FillRect({c - kMarkOutlineWidth, r - reach, c + kMarkOutlineWidth + 1, r + reach + 1});
+    cross(style.arm + 1, 1);
     canvas.SetBrushColor(style.colour);
     canvas.FillRect({c - style.arm, r, c + style.arm + 1, r + 1});
     canvas.FillRect({c, r - style.arm, c + 1, r + style.arm + 1});
@@ -81,8 +91,6 @@ void DrawMarkerLine(TCanvas& canvas, const TRect& line) {
 } // namespace
 
 void TDiagramForm::WireMarks() {
-    pointMarks.SetRowCount(pointTable->RowCount());
-    connect(pointTable.get(), &PointTable::RowsChanged, this, &TDiagramForm::PointTableRowsChanged);
     // Whatever places the marks or the markers' lines, or chooses which marks stand out, repaints
     // the view.
     auto repaintView = [this] { ui->PaintBox1->Invalidate(); };
@@ -94,15 +102,25 @@ void TDiagramForm::WireMarks() {
           static_cast<QAbstractButton*>(ui->AxisSet)}) {
         connect(box, &QAbstractButton::toggled, this, repaintView);
     }
-    connect(ui->DataGrid, &QTableWidget::itemSelectionChanged, this, repaintView);
-    connect(ui->DataGrid, &TStringGrid::CurrentRowChanged, this, &TDiagramForm::ScrollToMark);
+}
+
+void TDiagramForm::WireMarksOf(PointTable& table) {
+    table.Marks().SetRowCount(table.RowCount());
+    connect(&table, &PointTable::RowsChanged, this, [this, &table](int firstRow, int lastRow) {
+        PointTableRowsChanged(table, firstRow, lastRow);
+    });
 }
 
 void TDiagramForm::PlaceMarks() {
-    pointMarks.SetCalibration(UsableCalibration(), Kinds());
+    const std::optional<zelmora::Calibration> usable = UsableCalibration();
+    const zelmora::AxisKinds kinds = Kinds();
+    for (int i = 0; i < series->Count(); ++i) {
+        series->At(i).Marks().SetCalibration(usable, kinds);
+    }
 }
 
-void TDiagramForm::PointTableRowsChanged(int firstRow, int lastRow) {
+void TDiagramForm::PointTableRowsChanged(PointTable& table, int firstRow, int lastRow) {
+    zelmora::PointMarks& pointMarks = table.Marks();
     // The marks stay placed by the calibration of the last paint, which the screen shows: a
     // change of the calibration since has asked for a repaint of the whole view, which places
     // them anew.
@@ -119,10 +137,10 @@ void TDiagramForm::PointTableRowsChanged(int firstRow, int lastRow) {
     if (oneByOne) {
         repaintMarks(lastRow);
     }
-    const int rowCount = pointTable->RowCount();
+    const int rowCount = table.RowCount();
     const int lastKept = std::min(lastRow, rowCount - 1);
     pointMarks.SetRowCount(rowCount);
-    const zelmora::CellReader cells = pointTable->AnsiCells();
+    const zelmora::CellReader cells = table.AnsiCells();
     for (int row = firstRow; row <= lastKept; ++row) {
         pointMarks.SetRow(row, cells(0, row), cells(1, row));
     }
@@ -135,7 +153,7 @@ void TDiagramForm::PointTableRowsChanged(int firstRow, int lastRow) {
 
 void TDiagramForm::ScrollToMark(int row) {
     PlaceMarks();
-    const std::optional<zelmora::ViewPixel> pixel = pointMarks.Pixel(row);
+    const std::optional<zelmora::ViewPixel> pixel = series->Current().Marks().Pixel(row);
     if (pixel && ui->PaintBox1->rect().contains(pixel->column, pixel->row)) {
         ui->ScrollBox1->ensureVisible(pixel->column, pixel->row, kMarkScrollMargin,
                                       kMarkScrollMargin);
@@ -161,12 +179,23 @@ void TDiagramForm::DrawPointMarks(TCanvas& canvas) {
     PlaceMarks();
     const TRect clip = canvas.ClipRect();
     const zelmora::PixelBox box{clip.Left, clip.Top, clip.Right, clip.Bottom};
-    for (const zelmora::ViewPixel& pixel : pointMarks.PixelsIn(box, Reach(kMark))) {
-        DrawMark(canvas, pixel, kMark);
+    auto drawMarksOf = [&](PointTable& table) {
+        const MarkStyle style{kMarkArm, table.MarkColour()};
+        for (const zelmora::ViewPixel& pixel : table.Marks().PixelsIn(box, Reach(style))) {
+            DrawMark(canvas, pixel, style);
+        }
+    };
+    // The other series first, in order, so that the current one's marks lie on top.
+    for (int i = 0; i < series->Count(); ++i) {
+        if (i != series->CurrentIndex()) {
+            drawMarksOf(series->At(i));
+        }
     }
-    for (const TStringGrid::RowSpan& rows : ui->DataGrid->SelectedRows()) {
+    PointTable& table = series->Current();
+    drawMarksOf(table);
+    for (const TStringGrid::RowSpan& rows : table.Grid().SelectedRows()) {
         for (const zelmora::ViewPixel& pixel :
-             pointMarks.PixelsIn(box, Reach(kSelectedMark), rows.first, rows.last)) {
+             table.Marks().PixelsIn(box, Reach(kSelectedMark), rows.first, rows.last)) {
             DrawMark(canvas, pixel, kSelectedMark);
         }
     }

@@ -44,7 +44,7 @@ bool TDiagramForm::ValueToPixel(float x, float y, std::int32_t& column, std::int
 void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers shift, int X, int Y) {
     // A cell edit still open here (a click that did not move the focus ends none) would lose its
     // typed text to the point written next.
-    ui->DataGrid->CommitEdit();
+    CurrentGrid().CommitEdit();
     if (ui->AxisSet->isChecked()) {
         ScaleClick(X, Y);
     } else if (shift & Qt::ControlModifier) {

@@ -4,7 +4,7 @@
 
 #include "ui_Diagram.h"
 
-#include "PointTable.h"
+#include "SeriesList.h"
 
 #include "platform/TApplication.h"
 
@@ -17,7 +17,7 @@ void TDiagramForm::DataClick(int X, int Y) {
     if (!PixelToValue(X, Y, x, y)) {
         return;
     }
-    pointTable->AddPoint({x, y});
+    series->Current().AddPoint({x, y});
 }
 
 void TDiagramForm::EraseButtonClick() {
@@ -26,5 +26,5 @@ void TDiagramForm::EraseButtonClick() {
             TApplication::MB_YESNO | TApplication::MB_ICONQUESTION) != TApplication::IDYES) {
         return;
     }
-    pointTable->Erase();
+    series->Current().Erase();
 }

@@ -6,7 +6,7 @@
 #include "Diagram.h"
 
 #include "PictureRgbSource.h"
-#include "PointTable.h"
+#include "SeriesList.h"
 
 #include "core/Exception.h"
 #include "core/NumberText.h"
@@ -58,7 +58,7 @@ void TDiagramForm::TraceClick(int X, int Y) {
         return;
     }
     const zelmora::AxisKinds kinds = Kinds();
-    const std::vector<TablePoint> table = TablePoints(*pointTable);
+    const std::vector<TablePoint> table = TablePoints(series->Current());
     // Whether a table point lies within half a pixel of the point at (column, row), whose value
     // is `value`: measured in the local scale of half a pixel along each axis.
     auto inTable = [&](double column, double row, TablePoint value) {
@@ -93,7 +93,7 @@ void TDiagramForm::TraceClick(int X, int Y) {
         }
     }
     // Each point goes where the next data click would put it: one undo step for the whole curve.
-    pointTable->AddPoints(points);
+    series->Current().AddPoints(points);
     if (followed->stops.empty()) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/TScrollView.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -49,16 +50,21 @@ void TDiagramForm::LoadButtonClick() {
     if (!OpenDialog1.Execute(this)) {
         return;
     }
-    LoadPictureFile(OpenDialog1.FileName());
+    OpenPictureFile(OpenDialog1.FileName());
 }
 
 void TDiagramForm::OpenPictureFile(const QString& fileName) {
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("zelmora"), Qt::CaseInsensitive) == 0) {
+        OpenWorkFile(fileName);
+        return;
+    }
     OpenDialog1.SetFileName(fileName);
     LoadPictureFile(OpenDialog1.FileName());
 }
 
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
+    pictureOrigin = PictureOrigin();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
     SizeViewToPicture();
     try {
@@ -68,6 +74,7 @@ void TDiagramForm::LoadPictureFile(const QString& fileName) {
         ui->PaintBox1->Invalidate();
         throw;
     }
+    pictureOrigin = PictureOrigin::OfFile(fileName);
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 class PointTable::Batch {
 public:
@@ -29,7 +30,8 @@ private:
     PointTable& table_;
 };
 
-PointTable::PointTable(TStringGrid& grid) : grid_(grid) {
+PointTable::PointTable(TStringGrid& grid, QString name, QRgb markColour, StepKeeper keep)
+    : grid_(grid), name_(std::move(name)), markColour_(markColour), keep_(std::move(keep)) {
     for (int row = 1; row < grid_.RowCount(); ++row) {
         if (grid_.Cells(0, row).isEmpty()) {
             freeRows_.insert(row);
@@ -85,16 +87,9 @@ void PointTable::Record(const std::function<void(TableStep&)>& change) {
     const Batch batch(*this);
     auto step = std::make_unique<TableStep>(grid_);
     change(*step);
-    if (step->Empty()) {
-        return;
+    if (!step->Empty()) {
+        keep_(*this, std::move(step));
     }
-    // A new step drops the steps taken back.
-    steps_.resize(done_);
-    steps_.push_back(std::move(step));
-    if (steps_.size() > kUndoLimit) {
-        steps_.pop_front();
-    }
-    done_ = steps_.size();
 }
 
 void PointTable::AddPoint(TablePoint point) {
@@ -131,17 +126,12 @@ void PointTable::DeleteSelectedCells() {
     });
 }
 
-void PointTable::Undo() {
-    if (done_ > 0) {
-        const Batch batch(*this);
-        steps_[--done_]->Undo();
-    }
-}
-
-void PointTable::Redo() {
-    if (done_ < steps_.size()) {
-        const Batch batch(*this);
-        steps_[done_++]->Redo();
+void PointTable::Replay(const TableStep& step, bool forward) {
+    const Batch batch(*this);
+    if (forward) {
+        step.Redo();
+    } else {
+        step.Undo();
     }
 }
 

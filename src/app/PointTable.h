@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/CellReader.h"
+#include "core/PointMarks.h"
 
+#include <QColor>
 #include <QObject>
+#include <QString>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TStringGrid;
@@ -19,23 +22,30 @@ struct TablePoint {
     float y = 0;
 };
 
-// The point table. Its texts live in the grid DataGrid: row 0 is the header "x", "y", the data
-// rows follow from row 1, and a data row is free while its x text is empty. Every change to the
-// table goes through here as one undo step, a text typed into a cell too once its edit is
-// committed (the cell editor has its own undo while it is open). The table counts as unsaved from
-// any change until a successful save.
+// One series of points: a point table with its name and the colour of its marks. Its texts live
+// in its grid: row 0 is the header "x", "y", the data rows follow from row 1, and a data row is
+// free while its x text is empty. Every change to the table goes through here as one undo step,
+// which the series list that made it keeps in its history; a text typed into a cell too, once
+// its edit is committed (the cell editor has its own undo while it is open). The table counts as
+// unsaved from any change until a successful save.
 class PointTable : public QObject {
     Q_OBJECT
 public:
-    // The undo steps kept; the oldest goes when a new one comes.
-    static constexpr std::size_t kUndoLimit = 1000;
+    // Where a change's undo step goes (the series list's history).
+    using StepKeeper = std::function<void(PointTable&, std::unique_ptr<TableStep>)>;
 
-    explicit PointTable(TStringGrid& grid);
+    PointTable(TStringGrid& grid, QString name, QRgb markColour, StepKeeper keep);
     ~PointTable() override;
 
     int RowCount() const;
     int ColCount() const;
     const TStringGrid& Grid() const { return grid_; }
+    TStringGrid& Grid() { return grid_; }
+    const QString& Name() const { return name_; }
+    void SetName(const QString& name) { name_ = name; }
+    QRgb MarkColour() const { return markColour_; }
+    // Where the rows are marked on the picture; the window keeps it up to date.
+    zelmora::PointMarks& Marks() { return marks_; }
 
     // Writes the point's texts (FormatValue with the user's decimal separator) into the first
     // free data row, adding one row at the end when none is free: one undo step.
@@ -46,10 +56,8 @@ public:
     void Erase();
     // Empties the selected cells: one undo step.
     void DeleteSelectedCells();
-    // Take back the last step that is done, or make the last one taken back again; nothing when
-    // there is none.
-    void Undo();
-    void Redo();
+    // Takes a step of this table back (forward false) or makes it again.
+    void Replay(const TableStep& step, bool forward);
 
     // True when a data cell holds a text and the table changed since it was last saved.
     bool HasUnsavedPoints() const;
@@ -78,9 +86,10 @@ private:
     int FirstFreeRow() const;
 
     TStringGrid& grid_;
-    // The undo history, oldest first; the first done_ of them are done, the rest taken back.
-    std::deque<std::unique_ptr<TableStep>> steps_;
-    std::size_t done_ = 0;
+    QString name_;
+    QRgb markColour_;
+    StepKeeper keep_;
+    zelmora::PointMarks marks_;
     // The free data rows, kept up to date with every change of the grid, so that a data click
     // finds its row without a search through the table.
     std::set<int> freeRows_;

@@ -32,8 +32,10 @@ QIcon ProgramIcon() {
 
 void app::SetUpApplication() {
     // A write into a pipe whose reader has gone (a CSV saved onto a named pipe) then fails with
-    // EPIPE and an error box, instead of the signal ending the program, table and all.
+    // EPIPE, and one past the file-size limit the process was started under (ulimit -f) with
+    // EFBIG: an error box, instead of the signal ending the program, table and all.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Zelmora"));
     // Task bars match the window to the installed zelmora.desktop by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("zelmora"));

@@ -58,9 +58,18 @@ float PositionToValue(const Axis& axis, std::int32_t position) {
     return OffsetToValue(axis, PixelDifference(position, axis.minPixel));
 }
 
-// A fractional position's offset is formed in extended precision; for a whole position within
-// the 32-bit range it equals the integer difference exactly.
+// A fractional position's offset from the marker: its whole part's as PixelToValue forms it (in
+// 32 bits, wrapping far from the picture), its fraction added in extended precision, which is
+// exact. Where the whole part lies outside the 32-bit range no pixel has it: the offset is formed
+// in extended precision alone.
 float FractionalPositionToValue(const Axis& axis, long double position) {
+    const long double whole = std::floor(position);
+    if (whole >= std::numeric_limits<std::int32_t>::min() &&
+        whole <= std::numeric_limits<std::int32_t>::max()) {
+        return OffsetToValue(axis,
+                             PixelDifference(static_cast<std::int32_t>(whole), axis.minPixel) +
+                                 (position - whole));
+    }
     return OffsetToValue(axis, position - axis.minPixel);
 }
 

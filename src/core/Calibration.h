@@ -47,8 +47,9 @@ bool PixelToValue(const Calibration& calibration, AxisKinds kinds, std::int32_t 
                   std::int32_t row, float& x, float& y);
 
 // PixelToValue at a position between pixels (a traced curve's mean row): the same formulas,
-// precisions and order, with the position's offset from the marker formed in extended precision.
-// At whole pixels it gives exactly PixelToValue's results.
+// precisions and order, with the position's fraction added to its whole part's offset from the
+// marker in extended precision. At whole pixels it gives exactly PixelToValue's results, also
+// where the offset leaves the 32-bit range and wraps, as PixelToValue's does.
 bool FractionalPixelToValue(const Calibration& calibration, AxisKinds kinds, long double column,
                             long double row, float& x, float& y);
 

@@ -62,6 +62,20 @@ constexpr CodePageName kCodePageNames[] = {
     {1257, "WINDOWS-1257"}, {1258, "WINDOWS-1258"},
 };
 
+// Single bytes that Windows' own table of a code page maps, both ways, and the system converter
+// lacks: code page 932 holds 0x80 as U+0080 and 0xA0, 0xFD, 0xFE and 0xFF as the private-use
+// characters U+F8F0 to U+F8F3.
+struct SingleByteAddition {
+    int codePage;
+    char32_t codePoint;
+    char byte;
+};
+
+constexpr SingleByteAddition kSingleByteAdditions[] = {
+    {932, 0x0080, '\x80'}, {932, 0xF8F0, '\xA0'}, {932, 0xF8F1, '\xFD'},
+    {932, 0xF8F2, '\xFE'}, {932, 0xF8F3, '\xFF'},
+};
+
 // One character of a code page outside ASCII: a single byte, or a lead and a trail byte.
 struct CodePageCharacter {
     char32_t codePoint;
@@ -134,7 +148,9 @@ private:
 // byte, decoded on its own. It counts only when it decodes to one character that the encoder
 // writes back as the same bytes, so that neither a decomposition (A and a combining tilde for
 // U+00C3 in 1258) nor a look-alike (a backslash for the yen sign in 932) passes for a character.
-Repertoire BuildRepertoire(const char* iconvName) {
+// The code page's single-byte additions join them where the converter has neither their byte nor
+// their character.
+Repertoire BuildRepertoire(int codePage, const char* iconvName) {
     Repertoire characters;
     Converter decoder("UTF-32LE", iconvName);
     Converter encoder(iconvName, "UTF-32LE");
@@ -171,6 +187,16 @@ Repertoire BuildRepertoire(const char* iconvName) {
             }
         }
     }
+    for (const SingleByteAddition& addition : kSingleByteAdditions) {
+        const bool taken = std::any_of(characters.begin(), characters.end(),
+                                       [&addition](const CodePageCharacter& c) {
+                                           return c.codePoint == addition.codePoint ||
+                                                  (c.length == 1 && c.bytes[0] == addition.byte);
+                                       });
+        if (addition.codePage == codePage && !taken) {
+            characters.push_back({addition.codePoint, {addition.byte, '\0'}, 1});
+        }
+    }
     std::sort(characters.begin(), characters.end(),
               [](const CodePageCharacter& a, const CodePageCharacter& b) {
                   return a.codePoint < b.codePoint;
@@ -178,8 +204,8 @@ Repertoire BuildRepertoire(const char* iconvName) {
     return characters;
 }
 
-CodePageTables BuildTables(const char* iconvName) {
-    CodePageTables tables{BuildRepertoire(iconvName), {}};
+CodePageTables BuildTables(int codePage, const char* iconvName) {
+    CodePageTables tables{BuildRepertoire(codePage, iconvName), {}};
     tables.byBytes.reserve(tables.characters.size());
     for (const CodePageCharacter& c : tables.characters) {
         const auto lead = static_cast<unsigned char>(c.bytes[0]);
@@ -199,7 +225,9 @@ const CodePageTables& TablesOf(int codePage) {
     static std::array<CodePageTables, std::size(kCodePageNames)> tables;
     for (std::size_t i = 0; i < std::size(kCodePageNames); ++i) {
         if (kCodePageNames[i].codePage == codePage) {
-            std::call_once(built[i], [i] { tables[i] = BuildTables(kCodePageNames[i].iconvName); });
+            std::call_once(built[i], [i, codePage] {
+                tables[i] = BuildTables(codePage, kCodePageNames[i].iconvName);
+            });
             return tables[i];
         }
     }

@@ -13,6 +13,8 @@ int AnsiCodePageForLanguage(const std::string& languageCode);
 // becomes '?'. A character counts as held only when the code page has it as one character of its
 // own, which the system converter reads back as the same character: what the converter would
 // write as a base letter and a combining mark, as a look-alike, or as nothing becomes '?' too.
+// The few single bytes Windows' table holds beyond the system converter's are held as Windows
+// holds them (code page 932: 0x80 as U+0080, 0xA0 and 0xFD to 0xFF as U+F8F0 to U+F8F3).
 // Never throws on malformed input: an invalid byte becomes '?' as well.
 std::string ToAnsi(std::string_view utf8, int codePage);
 

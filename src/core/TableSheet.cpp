@@ -18,7 +18,7 @@ TableSheet TableSheetOf(int rowCount, int colCount, const CellReader& cell8bit, 
         for (int c = 0; c < colCount; ++c) {
             std::string text = cell8bit(c, r);
             SheetCell& cell = sheet.cells.emplace_back();
-            if (r > 0 && c > 0 && !text.empty()) {
+            if (r > 0 && c % 2 == 1 && !text.empty()) {
                 cell.kind = SheetCell::Kind::Number;
                 cell.number = NarrowToSingle(TextToNumber(text));
             } else {

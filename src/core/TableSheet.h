@@ -36,9 +36,10 @@ struct TableSheet {
 };
 
 // The cells of a table of rowCount rows (the header row included) and colCount columns, read with
-// cell8bit, for at most maxDataRows data rows. The header row and column 0 become labels as they
-// stand (up to kMaxLabelBytes), so that the x values arrive as the table shows them; another data
-// cell becomes an empty label when its text is empty, else the number TextToNumber reads from it,
+// cell8bit, for at most maxDataRows data rows. The columns are x, y pairs side by side (one pair
+// for a point table). The header row and the x columns (the even ones) become labels as they
+// stand (up to kMaxLabelBytes), so that the x values arrive as the table shows them; a y cell
+// becomes an empty label when its text is empty, else the number TextToNumber reads from it,
 // narrowed to single precision. Throws FloatOverflow for a number beyond single precision. Rows
 // past the limit are not read.
 TableSheet TableSheetOf(int rowCount, int colCount, const CellReader& cell8bit, int maxDataRows);

@@ -29,8 +29,14 @@ constexpr qint64 kMaxPixels = qint64(1) << 28;
 // per pixel (16-bit PNG), so this lets every picture within the size rule through.
 constexpr int kReaderAllocationLimitMiB = int(kMaxPixels * 8 / (1024 * 1024));
 
-bool IsJpegSuffix(const QString& suffix) {
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+bool IsJpeg(const QByteArray& format) {
+    return format == "jpg" || format == "jpeg";
+}
+
+// The formats our own decoders read, from a file or from the clipboard alike; Qt's readers read
+// the others.
+bool HasOwnDecoder(const QByteArray& format) {
+    return IsJpeg(format) || format == "bmp";
 }
 
 // `picture` names what is refused: "A(z) „file” kép" or the pasted picture.
@@ -110,9 +116,17 @@ template <typename Decoder> PixelStore Decoded(std::FILE* file, const QString& p
     return pixels;
 }
 
-template <typename Decoder> PixelStore DecodedFile(const QString& fileName) {
+// The picture in the bytes of the stream, read by our own decoder of the format.
+PixelStore DecodedStream(const QByteArray& format, std::FILE* file, const QString& picture) {
+    if (IsJpeg(format)) {
+        return Decoded<JpegDecoder>(file, picture);
+    }
+    return Decoded<BmpDecoder>(file, picture);
+}
+
+PixelStore DecodedFile(const QString& fileName, const QByteArray& format) {
     const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(fileName));
-    return Decoded<Decoder>(file.get(), FilePicture(fileName));
+    return DecodedStream(format, file.get(), FilePicture(fileName));
 }
 
 QString ReaderProblem(const QImageReader& reader, const QString& suffix) {
@@ -153,14 +167,36 @@ PixelStore LoadWithQt(const QString& fileName, const QString& suffix) {
     return ReadWithQt(reader, FilePicture(fileName), suffix);
 }
 
-// A BMP file's bytes offered by another program, read by our own reader as a BMP file is.
-PixelStore PastedBmp(QByteArray& bytes) {
+// A file's bytes held in memory (offered by another program, or kept in a work file), read as the
+// same file is: by our own decoder of the format or Qt's reader, with the same limits, checks and
+// reasons.
+PixelStore DecodedBytes(QByteArray& bytes, const QByteArray& format, const QString& picture) {
+    if (bytes.isEmpty()) {
+        RefusePicture(picture, QStringLiteral("a kép üres"));
+    }
+    if (!HasOwnDecoder(format)) {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, format);
+        return ReadWithQt(reader, picture, QString::fromLatin1(format));
+    }
     const std::unique_ptr<std::FILE, FileCloser> file(
         fmemopen(bytes.data(), static_cast<std::size_t>(bytes.size()), "rb"));
     if (file == nullptr) {
-        RefusePicture(PastedPicture(), QStringLiteral("a kép üres"));
+        RefusePicture(picture, PixelStore::NoMemoryReason());
     }
-    return Decoded<BmpDecoder>(file.get(), PastedPicture());
+    return DecodedStream(format, file.get(), picture);
+}
+
+// The picture format of a clipboard type: the formats we decode ourselves by their own types,
+// whether or not Qt has a reader for them too; empty when no reader takes it.
+QByteArray PastedFormat(const QString& type) {
+    if (type == QLatin1String("image/jpeg")) {
+        return "jpeg";
+    }
+    if (type == QLatin1String("image/bmp")) {
+        return "bmp";
+    }
+    return QImageReader::imageFormatsForMimeType(type.toLatin1()).value(0);
 }
 
 // The clipboard's picture decoded and stored, under the same size rule as a file; nothing when it
@@ -168,17 +204,12 @@ PixelStore PastedBmp(QByteArray& bytes) {
 std::optional<PixelStore> PastedPixels(const QMimeData& data) {
     // An encoded picture, as other programs offer one (a screenshot tool: PNG).
     for (const QString& type : data.formats()) {
-        const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(type.toLatin1());
-        if (formats.isEmpty()) {
+        const QByteArray format = PastedFormat(type);
+        if (format.isEmpty()) {
             continue;
         }
         QByteArray bytes = data.data(type);
-        if (formats.first() == "bmp") {
-            return PastedBmp(bytes);
-        }
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, formats.first());
-        return ReadWithQt(reader, PastedPicture(), QString::fromLatin1(formats.first()));
+        return DecodedBytes(bytes, format, PastedPicture());
     }
     // A picture this program's own process put there, already decoded.
     if (data.hasImage()) {
@@ -201,8 +232,8 @@ void TPicture::LoadFromFile(const QString& fileName) {
         Refuse(fileName, QStringLiteral("a fájlnévnek nincs kiterjesztése, ebből derülne ki a "
                                         "képformátum"));
     }
-    const bool jpeg = IsJpegSuffix(suffix);
-    if (!jpeg && !QImageReader::supportedImageFormats().contains(suffix.toLatin1())) {
+    const QByteArray format = suffix.toLatin1();
+    if (!HasOwnDecoder(format) && !QImageReader::supportedImageFormats().contains(format)) {
         Refuse(fileName, QStringLiteral("ismeretlen kiterjesztés („.%1”); betölthető: %2")
                              .arg(suffix, LoadablePatterns().join(QStringLiteral(", "))));
     }
@@ -215,13 +246,15 @@ void TPicture::LoadFromFile(const QString& fileName) {
     if (info.size() == 0) {
         Refuse(fileName, QStringLiteral("a fájl üres"));
     }
-    if (jpeg) {
-        pixels_ = DecodedFile<JpegDecoder>(fileName);
-    } else if (suffix == QLatin1String("bmp")) {
-        pixels_ = DecodedFile<BmpDecoder>(fileName);
-    } else {
-        pixels_ = LoadWithQt(fileName, suffix);
+    pixels_ = HasOwnDecoder(format) ? DecodedFile(fileName, format) : LoadWithQt(fileName, suffix);
+}
+
+void TPicture::LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture) {
+    const QByteArray format = suffix.toLower().toLatin1();
+    if (!HasOwnDecoder(format) && !QImageReader::supportedImageFormats().contains(format)) {
+        RefusePicture(picture, QStringLiteral("ismeretlen képformátum („.%1”)").arg(suffix));
     }
+    pixels_ = DecodedBytes(bytes, format, picture);
 }
 
 bool TPicture::LoadFromClipboard() {

@@ -18,6 +18,11 @@ public:
     // picture beyond the size limits (told from its header before it is decoded, where its format
     // allows) or one that cannot be decoded throws zelmora::Exception and changes nothing either.
     bool LoadFromClipboard();
+    // Decodes a file's bytes held in memory (the picture a work file keeps) as the file would be
+    // decoded, its format told by the suffix; a refusal's message begins with `picture` ("A(z) …
+    // munkafájl képe"). Throws as LoadFromFile does and changes nothing then. Shows no busy cursor,
+    // so that it may run on a thread of its own.
+    void LoadFromBytes(QByteArray bytes, const QString& suffix, const QString& picture);
 
     int Width() const { return pixels_.Width(); }
     int Height() const { return pixels_.Height(); }

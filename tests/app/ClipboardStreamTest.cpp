@@ -1,6 +1,7 @@
 #include "ClipboardStream.h"
 #include "platform/TClipboard.h"
 #include "support/BiffRecords.h"
+#include "support/ClipboardExpect.h"
 #include "support/ClipboardTargets.h"
 #include "support/GnumericRanges.h"
 #include "support/ModalLog.h"
@@ -28,31 +29,9 @@ using biff::Sheet;
 const QStringList kBiffTypes = TClipboard::MimeTypes("Biff");
 const QStringList kGnumericTypes = TClipboard::MimeTypes("Gnumeric");
 
-// The clipboard block: the stream and one zero byte.
-QByteArray Block(const Bytes& stream) {
-    QByteArray block(reinterpret_cast<const char*>(stream.data()),
-                     static_cast<qsizetype>(stream.size()));
-    block.append('\0');
-    return block;
-}
-
 QStringList OfferedFormats() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data ? data->formats() : QStringList();
-}
-
-// Expects exactly this block under each type of "Biff", this document under each of
-// "Gnumeric", and nothing else on the clipboard.
-void ExpectOnClipboard(const Bytes& stream, const std::string& document) {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->formats(), CopyMimeTypes());
-    for (const QString& type : kBiffTypes) {
-        EXPECT_EQ(data->data(type), Block(stream)) << type.toStdString();
-    }
-    for (const QString& type : kGnumericTypes) {
-        EXPECT_EQ(data->data(type).toStdString(), document) << type.toStdString();
-    }
 }
 
 class ClipboardStreamTest : public WindowTest {

@@ -183,6 +183,7 @@ struct Bomb {
     int side;
     int refinements; // 1 + 63 * (1 + refinements) scans
     const char* reason;
+    bool headerOnly = false; // the file ends after its first scan's header
 };
 
 const Bomb kBombs[] = {
@@ -197,18 +198,34 @@ const Bomb kBombs[] = {
     {"huge-progressive.jpg", 16384, 0,
      "a kép kibontásához több mint 384 MiB munkamemória kellene; ekkora progresszív JPEG kép nem "
      "tölthető be"},
+    // Its header alone, 1.5 KB.
+    {"header-only.jpg", 16384, 0,
+     "a kép kibontásához több mint 384 MiB munkamemória kellene; ekkora progresszív JPEG kép nem "
+     "tölthető be",
+     true},
 };
 
+QByteArray BombBytes(const Bomb& bomb) {
+    QByteArray bytes =
+        QByteArray::fromStdString(ScanBombJpeg(bomb.side, bomb.side, bomb.refinements));
+    if (bomb.headerOnly) {
+        const qsizetype scan = bytes.indexOf("\xFF\xDA");
+        bytes.truncate(scan + 2 + 8); // the marker and its one-component header
+    }
+    return bytes;
+}
+
 // Small progressive files that would keep the decoder busy for long, or need more memory than the
-// machine may have, are refused before the decode takes either, and a good picture loads after.
+// machine may have, are refused before the decode takes either, loaded or pasted, and a good
+// picture loads after; a refused paste leaves the picture shown before.
 TEST_F(DamagedPictureTest, ScanBombsAreRefusedBeforeTheyTakeTimeOrMemory) {
     constexpr long kAllowedKiB = 16 * 1024;
     SetUpWork();
     for (const Bomb& c : kBombs) {
         SCOPED_TRACE(c.file);
         const QString path = folder.filePath(QString::fromLatin1(c.file));
-        WriteAll(path, QByteArray::fromStdString(ScanBombJpeg(c.side, c.side, c.refinements)));
-        const bool peakKnown = ResetPeak();
+        WriteAll(path, BombBytes(c));
+        bool peakKnown = ResetPeak();
         const long before = StatusKiB("VmRSS");
         EXPECT_EQ(LoadRefused(path), RefusalText(path, c.reason));
         if (peakKnown) {
@@ -219,7 +236,24 @@ TEST_F(DamagedPictureTest, ScanBombsAreRefusedBeforeTheyTakeTimeOrMemory) {
 
         Load(Fixture("chart.jpg"));
         ExpectShows({8, 8, qRgb(255, 0, 0)}, 6);
+
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/jpeg"), BombBytes(c));
+        QApplication::clipboard()->setMimeData(data);
+        peakKnown = ResetPeak();
+        const long beforePaste = StatusKiB("VmRSS");
+        form().LoadButton->setFocus();
+        AcceptNextModal(ExpectedModal::MessageBox("A vágólapon lévő kép nem tölthető be"));
+        Key(form().LoadButton, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(LastModalText(), QStringLiteral("A vágólapon lévő kép nem tölthető be: %1.")
+                                       .arg(QString::fromUtf8(c.reason)));
+        if (peakKnown) {
+            EXPECT_LT(StatusKiB("VmHWM") - beforePaste, kAllowedKiB);
+        }
+        ExpectShows({8, 8, qRgb(255, 0, 0)}, 6);
+        ExpectWorkKept();
     }
+    QApplication::clipboard()->clear();
 }
 
 } // namespace

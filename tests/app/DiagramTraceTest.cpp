@@ -48,17 +48,9 @@ struct Scale {
 
 using Texts = std::vector<std::string>;
 
-class DiagramTraceTest : public WindowTest {
+// The cells are written with the locale's separator: a comma here.
+class DiagramTraceTest : public HungarianWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        // The cells are written with the locale's separator: a comma here.
-        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
-    }
-    void TearDown() override {
-        QLocale::setDefault(QLocale::c());
-        WindowTest::TearDown();
-    }
 
     void LoadWaveChart() {
         const QString path = folder.filePath("wave.bmp");

@@ -1,6 +1,8 @@
+#include "platform/InPlaceFile.h"
 #include "support/ClipboardTargets.h"
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
+#include "support/ScopedApplicationSetUp.h"
 #include "support/ScopedClipboardFaults.h"
 #include "support/WindowFixture.h"
 #include "ui_Diagram.h"
@@ -19,6 +21,8 @@
 #include <future>
 #include <optional>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +38,15 @@ protected:
         EXPECT_EQ(Cell(1, 1), "2,5");
         EXPECT_EQ(Cell(0, 3), "5");
         EXPECT_EQ(Cell(1, 3), "6,75");
+    }
+
+    // Rows 1 to count hold (r, 12,5).
+    void SetLongTable(int count) {
+        form().DataGrid->SetRowCount(count + 1);
+        for (int r = 1; r <= count; ++r) {
+            form().DataGrid->SetCells(0, r, QString::number(r));
+            form().DataGrid->SetCells(1, r, QStringLiteral("12,5"));
+        }
     }
 
     // The points are still marked unsaved: closing asks, and "Nem" keeps the window open.
@@ -105,15 +118,48 @@ TEST_F(ExportFaultTest, AFailedSaveOrCopyKeepsTheTableAndTheProgramWorking) {
     EXPECT_TRUE(window->close());
 }
 
+// A program started under a small file-size limit (ulimit -f 4) gets an error box for a CSV larger
+// than the limit; the signal such a write raises must not end it and take the points with it.
+TEST_F(ExportFaultTest, AWritePastTheFileSizeLimitFailsTheSave) {
+    const ScopedApplicationSetUp setUp;
+    constexpr int kManyRows = 1600;
+    SetLongTable(kManyRows);
+    const QString path = folder.filePath("points.csv");
+    struct FileSizeLimit {
+        rlimit previous{};
+        explicit FileSizeLimit(rlim_t bytes) {
+            ::getrlimit(RLIMIT_FSIZE, &previous);
+            const rlimit small{bytes, previous.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous); }
+    };
+    {
+        const FileSizeLimit limit(4096);
+        ModalLog boxes;
+        SaveAs(path);
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts().first().startsWith(
+            QStringLiteral("A(z) %1 fájl nem írható: ").arg(QDir::toNativeSeparators(path))))
+            << boxes.Texts().first().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(form().DataGrid->RowCount(), kManyRows + 1);
+    EXPECT_EQ(Cell(1, kManyRows), "12,5");
+    ExpectClosingStillAsks();
+}
+
 // Makes a named pipe in the test's folder. While a guard lives, a save that the pipe holds up
-// waiting for a reader is released after a few seconds by a reader that takes everything, so a
-// fault shows as a failed expectation rather than as a test that never ends.
+// waiting for a reader is released, well after the program would have given up on the pipe, by a
+// reader that takes everything, so a fault shows as a failed expectation rather than as a test
+// that never ends.
 class PipeGuard {
 public:
     explicit PipeGuard(const QString& path) : path_(QFile::encodeName(path)) {
         made_ = ::mkfifo(path_.constData(), 0600) == 0;
         rescuer_ = std::thread([this] {
-            if (done_.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+            const auto rescue = std::chrono::seconds(2 * platform::kWriteStallSeconds);
+            if (done_.get_future().wait_for(rescue) == std::future_status::ready) {
                 return;
             }
             rescued_ = true;
@@ -200,11 +246,7 @@ TEST_F(ExportFaultTest, APipeReaderThatGoesAwayFailsTheSave) {
         ~IgnoredBrokenPipe() { ::sigaction(SIGPIPE, &previous, nullptr); }
     } ignored;
     constexpr int kLongTable = 20000;
-    form().DataGrid->SetRowCount(kLongTable + 1);
-    for (int r = 1; r <= kLongTable; ++r) {
-        form().DataGrid->SetCells(0, r, QString::number(r));
-        form().DataGrid->SetCells(1, r, QStringLiteral("12,5"));
-    }
+    SetLongTable(kLongTable);
     const QString pipe = folder.filePath("points.csv");
     PipeGuard guard(pipe);
     ASSERT_TRUE(guard.Made());
@@ -227,6 +269,47 @@ TEST_F(ExportFaultTest, APipeReaderThatGoesAwayFailsTheSave) {
         << boxes.Texts().first().toStdString();
     EXPECT_EQ(form().DataGrid->RowCount(), kLongTable + 1);
     EXPECT_EQ(Cell(0, kLongTable), QString::number(kLongTable));
+}
+
+// A reader that keeps the pipe open and takes nothing (a program that sleeps) never holds the
+// window: while the pipe is full the window goes on handling its events, and after a few seconds
+// without progress the save gives up with an error box; the table stays, still unsaved.
+TEST_F(ExportFaultTest, ASaveOntoAPipeWhoseReaderTakesNothingGivesUp) {
+    constexpr int kLongTable = 20000; // 200 KB, more than a pipe holds
+    SetLongTable(kLongTable);
+    const QString pipe = folder.filePath("points.csv");
+    PipeGuard guard(pipe);
+    ASSERT_TRUE(guard.Made());
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ModalLog boxes;
+    // Once the pipe is full, a call queued to the window: it runs only if the window's events are
+    // handled while the save waits.
+    std::atomic<bool> handledDuringSave{false};
+    std::thread sleeper([&] {
+        const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+        int held = 0;
+        for (int tries = 0; tries < 1000 && held < capacity; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::ioctl(reader, FIONREAD, &held);
+        }
+        QMetaObject::invokeMethod(
+            window.get(), [&] { handledDuringSave = boxes.Texts().isEmpty(); },
+            Qt::QueuedConnection);
+    });
+    SaveAs(pipe);
+    sleeper.join();
+    ::close(reader);
+    EXPECT_FALSE(guard.Rescued());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(boxes.Texts().first(),
+              QStringLiteral("A(z) %1 fájl nem írható: az olvasója 5 másodpercig nem vett át "
+                             "adatot; a mentés félbeszakadt")
+                  .arg(QDir::toNativeSeparators(pipe)));
+    EXPECT_TRUE(handledDuringSave);
+    EXPECT_EQ(form().DataGrid->RowCount(), kLongTable + 1);
+    EXPECT_EQ(Cell(0, kLongTable), QString::number(kLongTable));
+    ExpectClosingStillAsks();
 }
 
 } // namespace

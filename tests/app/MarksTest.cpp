@@ -2,6 +2,7 @@
 // window: what the screen shows after each change, without a repaint asked for by the test.
 
 #include "app/TraceChart.h"
+#include "SeriesList.h"
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
 #include "support/WindowFixture.h"
@@ -19,15 +20,17 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
 // A mark: a cross whose one-pixel arms reach `arm` pixels from its centre in its colour, on a
-// white outline one pixel wide. A row selected in the table has the larger one.
+// white outline one pixel wide and a black one around it. A row selected in the table has the larger one.
 struct MarkLook {
     int arm;
     QColor colour;
@@ -37,18 +40,33 @@ const MarkLook SelectedMark{5, QColor(255, 120, 0)};
 // The picture under the marks: dark, so that the light outline shows against it.
 const QColor Dark(40, 40, 40);
 
-// The view shows exactly the mark's pixels around `at`: the arms in its colour, the outline
-// white.
-bool ShowsMark(const QImage& view, QPoint at, const MarkLook& look) {
+// Whether `d` away from a mark's centre lies on the mark, outlines included.
+bool OnMark(QPoint d, const MarkLook& look) {
+    return std::min(std::abs(d.x()), std::abs(d.y())) <= 2 &&
+           std::max(std::abs(d.x()), std::abs(d.y())) <= look.arm + 2;
+}
+
+// The view shows exactly the mark's pixels around `at`: the arms in its colour, the outline next
+// to them white, the one around that black. Pixels that a mark at one of `others` covers as well
+// are passed over (marks close together overlap).
+bool ShowsMark(const QImage& view, QPoint at, const MarkLook& look,
+               const std::vector<QPoint>& others = {}) {
     auto expected = [&look](QPoint d) {
-        const bool onArm = (d.y() == 0 && std::abs(d.x()) <= look.arm) ||
-                           (d.x() == 0 && std::abs(d.y()) <= look.arm);
-        return onArm ? look.colour : QColor(Qt::white);
+        const int along = std::max(std::abs(d.x()), std::abs(d.y()));
+        const int across = std::min(std::abs(d.x()), std::abs(d.y()));
+        if (across == 0 && along <= look.arm) {
+            return look.colour;
+        }
+        return across <= 1 && along <= look.arm + 1 ? QColor(Qt::white) : QColor(Qt::black);
     };
-    for (int along = -look.arm - 1; along <= look.arm + 1; ++along) {
-        for (int across = -1; across <= 1; ++across) {
+    auto covered = [&](QPoint p) {
+        return std::any_of(others.begin(), others.end(),
+                           [&](QPoint o) { return o != at && OnMark(p - o, look); });
+    };
+    for (int along = -look.arm - 2; along <= look.arm + 2; ++along) {
+        for (int across = -2; across <= 2; ++across) {
             for (const QPoint d : {QPoint(along, across), QPoint(across, along)}) {
-                if (view.pixelColor(at + d) != expected(d)) {
+                if (!covered(at + d) && view.pixelColor(at + d) != expected(d)) {
                     return false;
                 }
             }
@@ -59,7 +77,7 @@ bool ShowsMark(const QImage& view, QPoint at, const MarkLook& look) {
 
 // Only the background around `at`, as far as the largest mark reaches.
 bool Bare(const QImage& view, QPoint at, const QColor& background = Dark) {
-    const int reach = SelectedMark.arm + 1;
+    const int reach = SelectedMark.arm + 2;
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
             if (view.pixelColor(at + QPoint(dx, dy)) != background) {
@@ -211,6 +229,33 @@ TEST_F(MarksTest, SelectedRowsHaveTheLargerMarkInAnotherColour) {
     EXPECT_TRUE(ShowsMark(view, TenByTenPixel(7, 7), Mark));
 }
 
+// Every series is marked in its own colour, the current one's marks over the others'; only the
+// current series' selected rows stand out.
+TEST_F(MarksTest, EverySeriesIsMarkedInItsColourTheCurrentOnTop) {
+    const std::vector<QRgb>& colours = SeriesList::MarkColours();
+    ASSERT_GE(colours.size(), 8u);
+    ASSERT_EQ(QColor(colours[0]), Mark.colour);
+    ClickPoint(2, 2);
+    ClickPoint(5, 5);
+    Key(form().LoadButton, Qt::Key_N, Qt::ControlModifier);
+    ClickPoint(5, 5);
+    ClickPoint(8, 8);
+    const MarkLook second{Mark.arm, QColor(colours[1])};
+    QImage view = View();
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(2, 2), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 5), second));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(8, 8), second));
+    window->Series().At(0).Grid().setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+    EXPECT_TRUE(ShowsMark(View(), TenByTenPixel(2, 2), Mark));
+
+    Key(form().LoadButton, Qt::Key_PageUp, Qt::ControlModifier);
+    view = View();
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(2, 2), SelectedMark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(5, 5), Mark));
+    EXPECT_TRUE(ShowsMark(view, TenByTenPixel(8, 8), second));
+    window->Series().At(0).Grid().clearSelection();
+}
+
 // On a picture larger than the view, a click on a row scrolls the view until the row's mark
 // shows, with room around it; the mark is drawn at its picture pixel in the scrolled view.
 TEST_F(MarksTest, AClickOnARowScrollsItsMarkIntoTheView) {
@@ -257,6 +302,7 @@ TEST_F(MarksTest, ACurveTraceMarksEveryPointItAdds) {
 
     const QImage view = View();
     ASSERT_TRUE(window->ScaleIsValid());
+    std::vector<QPoint> marks;
     for (int r = 1; r < form().DataGrid->RowCount(); ++r) {
         SCOPED_TRACE(r);
         const float x = static_cast<float>(zelmora::ParseNumber(Cell(0, r).toStdString()));
@@ -265,7 +311,11 @@ TEST_F(MarksTest, ACurveTraceMarksEveryPointItAdds) {
         std::int32_t row = 0;
         ASSERT_TRUE(zelmora::ValueToNearestPixel(window->CalibrationRecord(), {false, false}, x, y,
                                                  column, row));
-        EXPECT_TRUE(ShowsMark(view, {column, row}, Mark));
+        marks.emplace_back(column, row);
+    }
+    for (const QPoint at : marks) {
+        SCOPED_TRACE(at.x());
+        EXPECT_TRUE(ShowsMark(view, at, Mark, marks));
     }
 }
 

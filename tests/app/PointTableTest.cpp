@@ -1,4 +1,5 @@
 #include "PointTable.h"
+#include "SeriesList.h"
 
 #include "support/ModalAnswer.h"
 #include "support/ModalLog.h"
@@ -216,7 +217,8 @@ protected:
 
     using Rows = std::vector<std::pair<int, int>>;
     TStringGrid grid;
-    PointTable table{grid};
+    SeriesList series{grid};
+    PointTable& table = series.Current();
     Rows told;
 };
 
@@ -230,15 +232,15 @@ TEST_F(PointTableChangeTest, EachChangeTellsTheRowsItTouchedOnce) {
     EXPECT_EQ(Told(), Rows({{2, 2}}));
     table.AddPoints({{5, 5}, {6, 6}, {7, 7}});
     EXPECT_EQ(Told(), Rows({{3, 5}}));
-    table.Undo();
+    series.Undo();
     EXPECT_EQ(Told(), Rows({{3, 5}}));
     EXPECT_EQ(table.RowCount(), 3);
-    table.Redo();
+    series.Redo();
     EXPECT_EQ(Told(), Rows({{3, 5}}));
     table.Erase();
     EXPECT_EQ(Told(), Rows({{1, 5}}));
     EXPECT_EQ(table.RowCount(), 2);
-    table.Undo();
+    series.Undo();
     EXPECT_EQ(Told(), Rows({{1, 5}}));
     ExpectRow(2, "3", "7");
     ExpectRow(5, "7", "7");
@@ -262,25 +264,25 @@ TEST_F(PointTableChangeTest, AnUndoneEraseBringsBackEveryTextAsItWas) {
     }
     table.Erase();
     ASSERT_EQ(table.RowCount(), 2);
-    table.Undo();
+    series.Undo();
     ASSERT_EQ(table.RowCount(), static_cast<int>(rows.size()) + 1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         EXPECT_EQ(grid.Cells(0, static_cast<int>(r) + 1), rows[r].first) << "row " << r + 1;
         EXPECT_EQ(grid.Cells(1, static_cast<int>(r) + 1), rows[r].second) << "row " << r + 1;
     }
-    table.Redo();
+    series.Redo();
     EXPECT_EQ(table.RowCount(), 2);
     ExpectRow(1, "", "");
 }
 
 TEST_F(PointTableChangeTest, UndoKeepsTheLatestStepsUpToItsLimit) {
-    constexpr int kLimit = static_cast<int>(PointTable::kUndoLimit);
+    constexpr int kLimit = static_cast<int>(SeriesList::kUndoLimit);
     for (int i = 0; i <= kLimit; ++i) {
         table.AddPoint({float(i), 1});
     }
     ASSERT_EQ(table.RowCount(), kLimit + 2);
     for (int i = 0; i <= kLimit; ++i) {
-        table.Undo();
+        series.Undo();
     }
     // The first click fell off the stack: it stays.
     EXPECT_EQ(table.RowCount(), 2);
@@ -295,18 +297,18 @@ TEST_F(PointTableChangeTest, PointsAddedTogetherFillTheFreeRowsFirstAndUndoAsOne
     EXPECT_EQ(table.RowCount(), 5);
     ExpectRow(2, "8", "8");
     ExpectRow(4, "9", "9");
-    table.Undo();
+    series.Undo();
     EXPECT_EQ(table.RowCount(), 4);
     ExpectRow(2, "", "2");
     ExpectRow(3, "3", "3");
-    table.Undo();
+    series.Undo();
     EXPECT_EQ(table.RowCount(), 2);
     ExpectRow(1, "", "");
-    table.Redo();
+    series.Redo();
     ExpectRow(3, "3", "3");
     // A new step drops the one taken back: redo has nothing left to do.
     table.AddPoint({4, 4});
-    table.Redo();
+    series.Redo();
     EXPECT_EQ(table.RowCount(), 5);
     ExpectRow(2, "2", "2");
     ExpectRow(4, "4", "4");

@@ -145,7 +145,7 @@ TEST_F(CommandLineTest, APictureThatCannotBeLoadedShowsTheLoadErrorAndTheWindowW
 
 // File managers offer the program for the types its desktop entry lists: each must be a type
 // the loader reads, and the two the program is made for must be there.
-TEST(DesktopEntry, OffersToOpenExactlyLoadableTypes) {
+TEST(DesktopEntry, OffersToOpenExactlyLoadableTypesAndWorkFiles) {
     QFile file(QStringLiteral(ZELMORA_DATA "/zelmora.desktop"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QMap<QString, QString> entry;
@@ -159,10 +159,20 @@ TEST(DesktopEntry, OffersToOpenExactlyLoadableTypes) {
     const QStringList types = entry["MimeType"].split(';', Qt::SkipEmptyParts);
     EXPECT_TRUE(types.contains("image/bmp"));
     EXPECT_TRUE(types.contains("image/jpeg"));
+    // The work file's type is the program's own, which its package of types declares.
+    EXPECT_TRUE(types.contains("application/x-zelmora-work"));
+    QFile workType(QStringLiteral(ZELMORA_DATA "/zelmora-work.xml"));
+    ASSERT_TRUE(workType.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString declared = QString::fromUtf8(workType.readAll());
+    EXPECT_TRUE(declared.contains("<mime-type type=\"application/x-zelmora-work\">"));
+    EXPECT_TRUE(declared.contains("<glob pattern=\"*.zelmora\"/>"));
     const QStringList loadable = TPicture::LoadablePatterns();
     const QMimeDatabase mime;
     for (const QString& type : types) {
         SCOPED_TRACE(type.toStdString());
+        if (type == "application/x-zelmora-work") {
+            continue;
+        }
         const QMimeType known = mime.mimeTypeForName(type);
         ASSERT_TRUE(known.isValid());
         bool read = false;

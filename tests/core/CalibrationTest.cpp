@@ -1,7 +1,11 @@
 #include "core/Calibration.h"
 #include "core/Exception.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace zelmora {
 namespace {
@@ -126,10 +130,17 @@ TEST(FractionalPixelToValue, GivesPixelToValuesResultsAtWholePixels) {
         Axes(0, 1, 1, 1e30f, 0, 1, 0, 1),
     };
     const AxisKinds kinds[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    std::vector<std::pair<std::int32_t, std::int32_t>> pixels;
+    for (std::int32_t column = -40; column <= 1100; column += 7) {
+        pixels.emplace_back(column, 700 - column);
+    }
+    // Far from the picture the offset from a marker leaves the 32-bit range and wraps.
+    constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    pixels.insert(pixels.end(), {{kLeast, kLeast}, {kLeast + 5, kMost}, {kMost, kLeast + 600}});
     for (const Calibration& c : calibrations) {
         for (const AxisKinds k : kinds) {
-            for (std::int32_t column = -40; column <= 1100; column += 7) {
-                const std::int32_t row = 700 - column;
+            for (const auto& [column, row] : pixels) {
                 float x = -99;
                 float y = -99;
                 float fx = -99;

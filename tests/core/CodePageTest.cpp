@@ -65,6 +65,9 @@ TEST(ToAnsi, ConvertsAndSubstitutesWhatTheCodePageLacks) {
         {"\u0303", 1258, "\xDE"},
         {"שׁ", 1255, "\xF9\xD1"},
         {"\u2015", 932, "\x81\x5C"},
+        // Single bytes Windows maps and the system converter does not.
+        {"a\u0080\uF8F0\uF8F1\uF8F2\uF8F3b", 932, "a\x80\xA0\xFD\xFE\xFF" "b"},
+        {"\uF8F0", 936, "?"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ToAnsi(row.utf8, row.codePage), row.expected) << row.utf8;
@@ -127,7 +130,11 @@ TEST(ToAnsi, EveryCharacterWrittenIsOneCharacterThatReadsBackAsItself) {
             }
             ++held;
             EXPECT_LE(ansi.size(), page.characterBytes) << page.name << " U+" << std::hex << c;
-            EXPECT_EQ(Decode(decoder, ansi), utf8) << page.name << " U+" << std::hex << c;
+            // 932's single bytes beyond the converter's (their own rows above) it cannot read.
+            const bool addition =
+                page.codePage == 932 && (c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3));
+            EXPECT_EQ(Decode(decoder, ansi), addition ? "" : utf8)
+                << page.name << " U+" << std::hex << c;
             EXPECT_EQ(FromAnsi("a" + ansi + "b", page.codePage), "a" + utf8 + "b")
                 << page.name << " U+" << std::hex << c;
         }
@@ -150,7 +157,8 @@ TEST(FromAnsi, ReadsTheCodePageAndSubstitutesWhatItDoesNotHold) {
         {"\xB1", 932, "ｱ"},                // a single-byte character beside the lead bytes
         {"a\x93", 932, "a?"},              // a lead byte cut off at the end
         {"\x81\x20x", 932, "? x"},         // a lead byte before a byte that is no trail
-        {"\xE9", 437, "?"},                // not a Windows ANSI code page: ASCII only
+        {"\x80\xA0\xFD\xFE\xFF", 932, "\u0080\uF8F0\uF8F1\uF8F2\uF8F3"},
+        {"\xE9", 437, "?"}, // not a Windows ANSI code page: ASCII only
     };
     for (const auto& row : rows) {
         EXPECT_EQ(FromAnsi(row.ansi, row.codePage), row.expected) << row.ansi;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,56 @@ TEST(PointMarks, PixelsInGivesTheMarksReachingIntoTheBoxInRowOrder) {
     EXPECT_EQ(columns({100, 100, 146, 200}, 1, 99), (Found{{96, 150}, {110, 190}}));
     EXPECT_EQ(columns({100, 100, 200, 200}, 2, 5), (Found{{96, 150}}));
     EXPECT_EQ(columns({2147483600, 0, 2147483647, 400}, 1, 99), (Found{{2147483620, 150}}));
+}
+
+// The marks filed by the view's squares are found as a look at every row finds them, through
+// rows that change, a table that shrinks and a calibration that moves every mark (some off to
+// negative pixels), for boxes of every size.
+TEST(PointMarks, PixelsInFindsThroughTheSquaresWhatALookAtEveryRowFinds) {
+    PointMarks marks;
+    marks.SetCalibration(TenByTen(), {});
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(-30, 400);
+    constexpr int kRows = 3000;
+    marks.SetRowCount(kRows + 1);
+    auto setRow = [&](int row) {
+        marks.SetRow(row, std::to_string(value(random) / 3.0), std::to_string(value(random) / 3.0));
+    };
+    for (int row = 1; row <= kRows; ++row) {
+        setRow(row);
+    }
+    auto expectSameAsEveryRow = [&](int rowCount) {
+        std::uniform_int_distribution<int> corner(-200, 4000);
+        std::uniform_int_distribution<int> side(1, 300);
+        for (int i = 0; i < 200; ++i) {
+            const int left = corner(random);
+            const int top = corner(random);
+            const PixelBox box{left, top, left + side(random), top + side(random)};
+            const int firstRow = i % 3 == 0 ? 1 + i : 1;
+            std::vector<std::pair<int, int>> expected;
+            for (int row = firstRow; row < rowCount; ++row) {
+                if (const std::optional<ViewPixel> pixel = marks.Pixel(row);
+                    pixel && Reaches(*pixel, 5, box)) {
+                    expected.emplace_back(pixel->column, pixel->row);
+                }
+            }
+            std::vector<std::pair<int, int>> found;
+            for (const ViewPixel& pixel : marks.PixelsIn(box, 5, firstRow)) {
+                found.emplace_back(pixel.column, pixel.row);
+            }
+            ASSERT_EQ(found, expected) << left << "," << top;
+        }
+    };
+    expectSameAsEveryRow(kRows + 1);
+    for (int i = 0; i < 500; ++i) {
+        setRow(1 + i * 5);
+    }
+    marks.SetRowCount(kRows / 2);
+    expectSameAsEveryRow(kRows / 2);
+    Calibration shifted = TenByTen();
+    shifted.xMinPixel = -150;
+    marks.SetCalibration(shifted, {});
+    expectSameAsEveryRow(kRows / 2);
 }
 
 } // namespace

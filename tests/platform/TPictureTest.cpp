@@ -4,6 +4,7 @@
 #include "support/BmpWriter.h"
 #include "support/FileBytes.h"
 #include "support/PngBytes.h"
+#include "support/ScanBombJpeg.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -215,15 +216,31 @@ QByteArray White565Bmp() {
                                                  .Pixels(WordRows({{0xFFFF, 0xFFFF}}, 2))));
 }
 
-// A BMP another program offers is read by our own reader, exactly as the same file would be:
-// the same pixels, and damage refused for the same reason (a truncated RLE picture never shows
-// whatever memory held before).
-TEST(TPicture, APastedBmpIsReadAsTheSameFileIs) {
+// A BMP or JPEG file another program offers is read by our own decoder, exactly as the same file
+// would be: the same pixels, and damage refused for the same reason (a truncated RLE picture never
+// shows whatever memory held before, a JPEG of a thousand scans never keeps the decoder busy).
+TEST(TPicture, APastedFileIsReadAsTheSameFileIs) {
     QTemporaryDir dir;
     const QString white = dir.filePath(QStringLiteral("white.bmp"));
     WriteAll(white, White565Bmp());
-    for (const QString& path : {white, Fixture(QStringLiteral("truncated-rle8.bmp")),
-                                Fixture(QStringLiteral("palette4.bmp"))}) {
+    const QString scans = dir.filePath(QStringLiteral("many-scans.jpg"));
+    WriteAll(scans, QByteArray::fromStdString(ScanBombJpeg(64, 64, 10)));
+    const struct {
+        QString path;
+        const char* type;
+    } files[] = {
+        {white, "image/bmp"},
+        {Fixture(QStringLiteral("truncated-rle8.bmp")), "image/bmp"},
+        {Fixture(QStringLiteral("palette4.bmp")), "image/bmp"},
+        {Fixture(QStringLiteral("chart.jpg")), "image/jpeg"},
+        {Fixture(QStringLiteral("grey.jpg")), "image/jpeg"},
+        {Fixture(QStringLiteral("cmyk.jpg")), "image/jpeg"},
+        {Fixture(QStringLiteral("truncated.jpg")), "image/jpeg"},
+        {Fixture(QStringLiteral("truncated-progressive.jpg")), "image/jpeg"},
+        {Fixture(QStringLiteral("text.jpg")), "image/jpeg"},
+        {scans, "image/jpeg"},
+    };
+    for (const auto& [path, type] : files) {
         SCOPED_TRACE(path.toStdString());
         TPicture loaded;
         std::string fileRefusal;
@@ -233,7 +250,7 @@ TEST(TPicture, APastedBmpIsReadAsTheSameFileIs) {
             fileRefusal = refusal.what();
         }
         auto* data = new QMimeData;
-        data->setData(QStringLiteral("image/bmp"), ReadAll(path));
+        data->setData(QString::fromLatin1(type), ReadAll(path));
         QGuiApplication::clipboard()->setMimeData(data);
         TPicture pasted;
         if (fileRefusal.empty()) {

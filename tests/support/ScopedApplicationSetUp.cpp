@@ -11,6 +11,7 @@ ScopedApplicationSetUp::ScopedApplicationSetUp()
       applicationName_(QCoreApplication::applicationName()),
       desktopFileName_(QGuiApplication::desktopFileName()) {
     ::sigaction(SIGPIPE, nullptr, &brokenPipe_);
+    ::sigaction(SIGXFSZ, nullptr, &fileTooLarge_);
     app::SetUpApplication();
 }
 
@@ -25,4 +26,5 @@ ScopedApplicationSetUp::~ScopedApplicationSetUp() {
     QCoreApplication::setApplicationName(applicationName_);
     QGuiApplication::setDesktopFileName(desktopFileName_);
     ::sigaction(SIGPIPE, &brokenPipe_, nullptr);
+    ::sigaction(SIGXFSZ, &fileTooLarge_, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "support/WindowDriver.h"
 
 #include "Diagram.h"
+#include "SeriesList.h"
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
 
@@ -50,10 +51,12 @@ void LoadPicture(TDiagramForm& window, const QString& path) {
 }
 
 void EmptyTable(TDiagramForm& window) {
-    TStringGrid& grid = *window.Form().DataGrid;
-    grid.SetRowCount(2);
-    grid.SetCells(0, 1, QString());
-    grid.SetCells(1, 1, QString());
+    for (int i = 0; i < window.Series().Count(); ++i) {
+        TStringGrid& grid = window.Series().At(i).Grid();
+        grid.SetRowCount(2);
+        grid.SetCells(0, 1, QString());
+        grid.SetCells(1, 1, QString());
+    }
 }
 
 void SetMarkers(TDiagramForm& window, const Scale& scale) {

@@ -21,7 +21,7 @@ void SetMarker(TDiagramForm& window, const char* choice, int x, int y,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Loads a picture file through the real open dialog.
 void LoadPicture(TDiagramForm& window, const QString& path);
-// Empties the point table behind the user's back (the header and one empty row), so that the
+// Empties every series' table behind the user's back (the header and one empty row), so that the
 // window closes without asking about unsaved points.
 void EmptyTable(TDiagramForm& window);
 

@@ -1,5 +1,6 @@
 #include "support/WindowFixture.h"
 
+#include "SeriesList.h"
 #include "support/ChartAxes.h"
 #include "support/ModalAnswer.h"
 #include "ui_Diagram.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -22,6 +24,16 @@ void WindowTest::TearDown() {
     // Tests leave points in the table; the close question is tested on its own.
     driver::EmptyTable(*window);
     window.reset();
+}
+
+void HungarianWindowTest::SetUp() {
+    WindowTest::SetUp();
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+}
+
+void HungarianWindowTest::TearDown() {
+    QLocale::setDefault(QLocale::c());
+    WindowTest::TearDown();
 }
 
 void WindowTest::Load(const QString& path) {
@@ -67,7 +79,7 @@ void WindowTest::Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifie
 
 void WindowTest::TypeIntoCell(int col, int row, Qt::Key digit) {
     Activate();
-    TStringGrid& grid = *form().DataGrid;
+    TStringGrid& grid = window->Series().Current().Grid();
     grid.setFocus();
     grid.setCurrentCell(row - 1, col);
     QTest::keyClick(&grid, digit);
@@ -91,7 +103,7 @@ void WindowTest::CalibrateTenByTen() {
 }
 
 void WindowTest::SetRows(const TableRows& rows) {
-    TStringGrid& grid = *form().DataGrid;
+    TStringGrid& grid = window->Series().Current().Grid();
     grid.SetRowCount(static_cast<int>(rows.size()) + 1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         grid.SetCells(0, static_cast<int>(r) + 1, rows[r].first);
@@ -118,7 +130,7 @@ QImage WindowTest::Shown(QWidget* widget) {
 }
 
 QString WindowTest::Cell(int col, int row) {
-    return form().DataGrid->Cells(col, row);
+    return window->Series().Current().Grid().Cells(col, row);
 }
 
 void WindowTest::ExpectNoMarkerOnTheRulers() {

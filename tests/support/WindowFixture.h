@@ -37,8 +37,8 @@ protected:
     void Activate();
     // A key pressed on a widget of the window, made active first.
     void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Types a one-digit text into the data cell as a user does: the key opens the editor, Return
-    // commits it. The cell stays the current, selected one.
+    // Types a one-digit text into the current series' data cell as a user does: the key opens the
+    // editor, Return commits it. The cell stays the current, selected one.
     void TypeIntoCell(int col, int row, Qt::Key digit);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
     void SetMarker(const char* choice, int x, int y,
@@ -53,7 +53,7 @@ protected:
         const QPoint pixel = TenByTenPixel(a, b);
         ClickView(pixel.x(), pixel.y());
     }
-    // The table holds exactly these rows below its header.
+    // The current series' table holds exactly these rows below its header.
     void SetRows(const TableRows& rows);
     // Saves through the real save dialog, the whole path typed into its file-name box.
     void SaveAs(const QString& path);
@@ -62,12 +62,20 @@ protected:
     // What the window shows of a widget on the screen once the repaints asked for are done: a
     // widget that asked for none still shows what it painted last.
     QImage Shown(QWidget* widget);
+    // A cell of the current series' table.
     QString Cell(int col, int row);
     // Neither ruler shows a marker triangle (a black pixel).
     void ExpectNoMarkerOnTheRulers();
 
     std::unique_ptr<TDiagramForm> window;
     QTemporaryDir folder;
+};
+
+// The same in a Hungarian locale (the decimal comma, Windows-1250), put back after the test.
+class HungarianWindowTest : public WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 // A 400 x 300 white chart with a black x axis along row 250 from column 50 to 350 and a y axis
