@@ -1,7 +1,8 @@
-// Following a curve on a 6000 x 4000 JPEG chart: the trace itself (colour, region, points) read
-// through the picture's pixel adapter, the whole Ctrl+click through the window (trace, conversion,
-// table rows and the undo step), and, as the yardstick, one read of every pixel of the picture
-// through the same adapter.
+// Following a curve on a 6000 x 4000 JPEG chart: the trace itself (the plot frame, the colour, the
+// path, the points) read through the picture's pixel adapter, as the first Ctrl+click on a picture
+// does it; the whole Ctrl+click through the window (trace, conversion, table rows and the undo
+// step), where the frame found by the first click is kept; the frame search alone; and, as the
+// yardstick, one read of every pixel of the picture through the same adapter.
 
 #include "Diagram.h"
 #include "PictureRgbSource.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
@@ -123,8 +125,19 @@ void BM_TraceClick_6000x4000(benchmark::State& state) {
     for (auto _ : state) {
         driver::ClickView(window, kClickColumn, kClickRow, Qt::LeftButton, Qt::ControlModifier);
         state.PauseTiming();
-        if (form.DataGrid->RowCount() < 600) {
-            state.SkipWithError("the trace filled fewer than 600 rows");
+        // The curve runs from the left axis (x = -0.1) to the picture's right edge (x = 10.2).
+        double least = 1e9;
+        double most = -1e9;
+        for (int r = 1; r < form.DataGrid->RowCount(); ++r) {
+            bool number = false;
+            const double x = form.DataGrid->Cells(0, r).toDouble(&number);
+            if (number) {
+                least = std::min(least, x);
+                most = std::max(most, x);
+            }
+        }
+        if (least > -0.05 || most < 10.1) {
+            state.SkipWithError("the trace did not follow the curve from end to end");
             break;
         }
         window.UndoTableChange();

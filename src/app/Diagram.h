@@ -14,6 +14,7 @@
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
 #include "core/WorkFile.h"
+#include "core/extraction/PlotFrames.h"
 #include "platform/TFileDialog.h"
 
 #include <QWidget>
@@ -187,6 +188,8 @@ private:
 
     std::unique_ptr<Ui::TDiagramForm> ui;
     std::unique_ptr<TPicture> picture;
+    // The plot frames found on the picture, forgotten whenever it is replaced.
+    zelmora::PlotFrames plotFrames;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;

@@ -122,6 +122,7 @@ void TDiagramForm::PastePicture() {
         return;
     }
     picture = std::move(pasted);
+    plotFrames.Forget();
     pictureOrigin = PictureOrigin();
     SizeViewToPicture();
     ui->PaintBox1->Invalidate();

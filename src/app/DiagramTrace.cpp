@@ -12,7 +12,6 @@
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "core/extraction/CurveTrace.h"
-#include "core/extraction/PlotFrame.h"
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
@@ -49,7 +48,7 @@ void TDiagramForm::TraceClick(int X, int Y) {
     std::optional<zelmora::FollowedCurve> followed;
     if (picture && !picture->Empty()) {
         const zelmora::PictureSource source = app::PictureRgbSource(*picture);
-        followed = zelmora::FollowCurve(source, X, Y, {}, zelmora::FindPlotFrame(source, X, Y));
+        followed = zelmora::FollowCurve(source, X, Y, {}, plotFrames.Around(source, X, Y));
     }
     if (!followed) {
         TApplication::MessageBox(this, QStringLiteral("A kattintás helyén nincs követhető görbe."),

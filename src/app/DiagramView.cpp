@@ -64,6 +64,7 @@ void TDiagramForm::OpenPictureFile(const QString& fileName) {
 
 void TDiagramForm::LoadPictureFile(const QString& fileName) {
     picture = std::make_unique<TPicture>();
+    plotFrames.Forget();
     pictureOrigin = PictureOrigin();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars.
     SizeViewToPicture();

@@ -211,6 +211,7 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
                                                     FromUtf8(work.picture->suffix))
                         : PictureOrigin();
     picture = std::move(shown);
+    plotFrames.Forget();
     SizeViewToPicture();
     OpenDialog1.SetFileName(workFile);
     workFileName = workFile;

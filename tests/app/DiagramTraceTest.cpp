@@ -51,7 +51,6 @@ using Texts = std::vector<std::string>;
 // The cells are written with the locale's separator: a comma here.
 class DiagramTraceTest : public HungarianWindowTest {
 protected:
-
     void LoadWaveChart() {
         const QString path = folder.filePath("wave.bmp");
         ASSERT_TRUE(MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}}).save(path));
@@ -250,6 +249,41 @@ TEST_F(DiagramTraceTest, ASecondTraceAddsNoPointTwiceAndAStopAtAGapIsTold) {
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(table.front().substr(0, 3), "0,1");
     EXPECT_EQ(table.back().substr(0, 3), "4,3");
+}
+
+// The plot frame found by a trace is kept with its picture only: on a new picture without axes
+// the same wave, drawn wider than the old frame, is followed past where that frame was.
+TEST_F(DiagramTraceTest, TheFrameFoundGoesWithItsPicture) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick(OnTheWave);
+    ASSERT_GT(Table().size(), 40u);
+    QImage bare(600, 400, QImage::Format_RGB32);
+    bare.fill(Qt::white);
+    {
+        QPainter painter(&bare);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::red, 2));
+        QPolygonF wave;
+        for (double c = 20; c <= 590; c += 0.5) {
+            wave << QPointF(c + 0.5, Wave(c) + 0.5);
+        }
+        painter.drawPolyline(wave);
+    }
+    const QString path = folder.filePath("bare.bmp");
+    ASSERT_TRUE(bare.save(path));
+    Load(path);
+    driver::EmptyTable(*window);
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick(OnTheWave);
+    const Texts table = Table();
+    ASSERT_FALSE(table.empty());
+    auto x = [](const std::string& row) {
+        return Number(QString::fromStdString(row.substr(0, row.find(';'))));
+    };
+    // Columns 20 and 590 of 60..560.
+    EXPECT_LT(x(table.front()), -0.7);
+    EXPECT_GT(x(table.back()), 10.5);
 }
 
 } // namespace

@@ -30,6 +30,14 @@ constexpr double kTickShare = 0.012;
 constexpr double kMinTickReach = 6;
 // Sides whose lines end within this many pixels as nearly are equals.
 constexpr double kPastMargin = 0.75;
+// The search follows this many lines of each direction nearest the click first, then twice as
+// many each round until the sides are clear.
+constexpr std::size_t kFirstLines = 4;
+// Sides may meet at other angles than right ones (a photographed page): a line crossing a scanned
+// row may drift this many pixels per pixel from where a right angle puts it.
+constexpr double kTiltAllowance = 0.02;
+// The share of the lines across a side's length that must end at it.
+constexpr double kMinVoteShare = 0.3;
 
 // a * column + b * row = c.
 struct Line2 {
@@ -68,19 +76,19 @@ bool Covers(const StraightLine& line, double along, double tolerance) {
     return along >= line.from - tolerance && along <= line.to + tolerance;
 }
 
-// Every straight line of at least kMinSideLength crossing the scanned row (for vertical lines)
-// or column (horizontal ones), each once.
-void CollectLines(RgbTiles& tiles, Rgb background, bool vertical, std::int32_t scan,
-                  std::vector<StraightLine>& lines) {
+// Where a scanned row (for vertical lines) or column (horizontal ones) crosses a run narrow
+// enough to be a line: the run's strongest pixel, the line's core colour.
+struct Crossing {
+    bool vertical;
+    std::int32_t scan;
+    std::int32_t core;
+};
+
+void CollectCrossings(RgbTiles& tiles, Rgb background, bool vertical, std::int32_t scan,
+                      std::vector<Crossing>& crossings) {
     const std::int32_t size = vertical ? tiles.Width() : tiles.Height();
     auto at = [&](std::int32_t across) {
         return vertical ? tiles.At(across, scan) : tiles.At(scan, across);
-    };
-    auto known = [&](std::int32_t across) {
-        return std::any_of(lines.begin(), lines.end(), [&](const StraightLine& line) {
-            return line.vertical == vertical && Covers(line, scan, 0) &&
-                   std::abs(line.Across(scan) - across) <= line.width / 2 + 1.5;
-        });
     };
     for (std::int32_t start = 0; start < size;) {
         if (BackgroundLike(at(start), background)) {
@@ -88,7 +96,6 @@ void CollectLines(RgbTiles& tiles, Rgb background, bool vertical, std::int32_t s
             continue;
         }
         std::int32_t end = start;
-        // The run's strongest pixel is the line's core colour.
         std::int32_t core = start;
         double strongest = 0;
         while (end < size && !BackgroundLike(at(end), background)) {
@@ -101,13 +108,8 @@ void CollectLines(RgbTiles& tiles, Rgb background, bool vertical, std::int32_t s
             }
             ++end;
         }
-        if (end - start <= kMaxSideWidth && !known(core)) {
-            const LineInk ink(background, at(core), true);
-            if (const std::optional<StraightLine> line =
-                    TraceStraightLine(tiles, ink, vertical, scan, core);
-                line && line->Length() >= kMinSideLength) {
-                lines.push_back(*line);
-            }
+        if (end - start <= kMaxSideWidth) {
+            crossings.push_back({vertical, scan, core});
         }
         start = end;
     }
@@ -134,40 +136,60 @@ std::optional<double> PastSide(const StraightLine& line, End end, const Straight
     return past;
 }
 
+// Whether `line` reaches `side` between the side's ends: it crosses the side, or ends at it or
+// near it.
+bool Reaches(const StraightLine& line, const StraightLine& side) {
+    const FramePoint meet = Meet(LineOf(line), LineOf(side));
+    const double alongSide = side.vertical ? meet.row : meet.column;
+    const double alongLine = line.vertical ? meet.row : meet.column;
+    const double reach =
+        kEndTolerance + side.width + std::max(kMinTickReach, kTickShare * line.Length());
+    return Covers(side, alongSide, kEndTolerance + line.width) && Covers(line, alongLine, reach);
+}
+
 // The side among the candidates that the most lines of the other direction end at; among equals
 // the one they end at most nearly (a grid line just inside the frame has the lines end a tick's
-// length past it), then the nearest to the click. Nothing when no line ends at any.
-const StraightLine* ChooseSide(const std::vector<const StraightLine*>& candidates,
-                               const std::vector<StraightLine>& lines, End end, FramePoint click) {
-    const StraightLine* best = nullptr;
-    int bestVotes = 0;
+// length past it), then the nearest to the click. A side needs the votes of at least
+// kMinVoteShare of the lines that reach it: a grid line where one of the lines crossing it happens
+// to stop (at a curve drawn over it) is no side. No side when none has them.
+struct Choice {
+    const StraightLine* side = nullptr;
+    std::size_t votes = 0;
+    // The lines of the other direction that reach the side.
+    std::size_t reaching = 0;
+};
+
+Choice ChooseSide(const std::vector<const StraightLine*>& candidates,
+                  const std::vector<StraightLine>& lines, End end, FramePoint click) {
+    Choice best;
     double bestPast = 0;
     double bestDistance = 0;
     for (const StraightLine* side : candidates) {
-        int votes = 0;
+        std::size_t votes = 0;
+        std::size_t reaching = 0;
         double past = 0;
         for (const StraightLine& line : lines) {
-            if (line.vertical == side->vertical) {
+            if (line.vertical == side->vertical || !Reaches(line, *side)) {
                 continue;
             }
+            ++reaching;
             if (const std::optional<double> beyond = PastSide(line, end, *side)) {
                 ++votes;
                 past += std::abs(*beyond);
             }
         }
-        if (votes == 0) {
+        if (votes == 0 || double(votes) < kMinVoteShare * double(reaching)) {
             continue;
         }
-        past /= votes;
+        past /= double(votes);
         const double distance = std::abs(side->vertical ? side->Across(click.row) - click.column
                                                         : side->Across(click.column) - click.row);
         const bool better =
-            votes > bestVotes ||
-            (votes == bestVotes && (past < bestPast - kPastMargin ||
-                                    (past <= bestPast + kPastMargin && distance < bestDistance)));
+            votes > best.votes ||
+            (votes == best.votes && (past < bestPast - kPastMargin ||
+                                     (past <= bestPast + kPastMargin && distance < bestDistance)));
         if (better) {
-            best = side;
-            bestVotes = votes;
+            best = {side, votes, reaching};
             bestPast = past;
             bestDistance = distance;
         }
@@ -175,10 +197,163 @@ const StraightLine* ChooseSide(const std::vector<const StraightLine*>& candidate
     return best;
 }
 
+// The four sides chosen among the lines found so far.
+struct Sides {
+    Choice left;
+    Choice right;
+    Choice top;
+    Choice bottom;
+};
+
+Sides ChooseSides(const std::vector<StraightLine>& lines, FramePoint click) {
+    // The candidates on each side of the click.
+    std::vector<const StraightLine*> lefts;
+    std::vector<const StraightLine*> rights;
+    std::vector<const StraightLine*> tops;
+    std::vector<const StraightLine*> bottoms;
+    for (const StraightLine& line : lines) {
+        const double along = line.vertical ? click.row : click.column;
+        const double across = line.vertical ? click.column : click.row;
+        if (!Covers(line, along, kEndTolerance)) {
+            continue;
+        }
+        const double off = line.Across(along) - across;
+        if (std::abs(off) <= line.width / 2) {
+            continue;
+        }
+        (line.vertical ? (off < 0 ? lefts : rights) : (off < 0 ? tops : bottoms)).push_back(&line);
+    }
+    return {ChooseSide(lefts, lines, End::First, click),
+            ChooseSide(rights, lines, End::Last, click), ChooseSide(tops, lines, End::First, click),
+            ChooseSide(bottoms, lines, End::Last, click)};
+}
+
+// The straight lines through the crossings, each followed only when the search asks for it:
+// following a line reads the picture along its whole length, and a chart's grid may hold
+// hundreds of them. The search follows the lines nearest the click first, then those where the
+// lines followed end (where the frame's sides are), until the sides are clear.
+class LineSearch {
+public:
+    LineSearch(RgbTiles& tiles, Rgb background, std::vector<Crossing> crossings, FramePoint click)
+        : tiles_(tiles), background_(background), crossings_(std::move(crossings)) {
+        // Nearest the click first, in each direction.
+        std::stable_sort(crossings_.begin(), crossings_.end(),
+                         [&](const Crossing& a, const Crossing& b) {
+                             auto distance = [&](const Crossing& c) {
+                                 return std::abs(c.core - (c.vertical ? click.column : click.row));
+                             };
+                             return distance(a) < distance(b);
+                         });
+        followed_.assign(crossings_.size(), false);
+    }
+
+    const std::vector<StraightLine>& Lines() const { return lines_; }
+
+    // The lines followed in one direction.
+    std::size_t Count(bool vertical) const {
+        return std::size_t(std::count_if(lines_.begin(), lines_.end(), [&](const StraightLine& l) {
+            return l.vertical == vertical;
+        }));
+    }
+
+    // Whether every crossing of the direction has been followed.
+    bool AllFollowed(bool vertical) const {
+        for (std::size_t i = 0; i < crossings_.size(); ++i) {
+            if (crossings_[i].vertical == vertical && !followed_[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Follows the `count` crossings of the direction nearest the click that no line found covers.
+    void FollowNearest(bool vertical, std::size_t count) {
+        for (std::size_t i = 0; i < crossings_.size() && Count(vertical) < count; ++i) {
+            if (crossings_[i].vertical == vertical && !followed_[i]) {
+                Follow(i);
+            }
+        }
+    }
+
+    // Follows the crossings of the other direction where the lines found end: a side lies there,
+    // or a tick's length inside.
+    void FollowWhereLinesEnd() {
+        for (; endsLookedAt_ < lines_.size(); ++endsLookedAt_) {
+            const StraightLine line = lines_[endsLookedAt_];
+            const double reach = kEndTolerance + kMaxSideWidth +
+                                 std::max(kMinTickReach, kTickShare * line.Length()) + 1;
+            for (const double along : {line.from, line.to}) {
+                const FramePoint end = AlongLine(line, along);
+                for (std::size_t i = 0; i < crossings_.size(); ++i) {
+                    const Crossing& c = crossings_[i];
+                    if (c.vertical == line.vertical || followed_[i]) {
+                        continue;
+                    }
+                    // The crossing's line, tilted as this one is, where this one ends; sides that
+                    // meet at other angles than right ones are allowed for in the reach.
+                    const double endAlong = c.vertical ? end.row : end.column;
+                    const double endAcross = c.vertical ? end.column : end.row;
+                    const double distance = std::abs(endAlong - c.scan);
+                    const double across = c.core - line.slope * (endAlong - c.scan);
+                    if (std::abs(across - endAcross) <= reach + kTiltAllowance * distance) {
+                        Follow(i);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    void Follow(std::size_t index) {
+        followed_[index] = true;
+        const Crossing& c = crossings_[index];
+        const bool known = std::any_of(lines_.begin(), lines_.end(), [&](const StraightLine& l) {
+            return l.vertical == c.vertical && Covers(l, c.scan, 0) &&
+                   std::abs(l.Across(c.scan) - c.core) <= l.width / 2 + 1.5;
+        });
+        if (known) {
+            return;
+        }
+        const Rgb core = c.vertical ? tiles_.At(c.core, c.scan) : tiles_.At(c.scan, c.core);
+        const LineInk ink(background_, core, true);
+        if (const std::optional<StraightLine> line =
+                TraceStraightLine(tiles_, ink, c.vertical, c.scan, c.core);
+            line && line->Length() >= kMinSideLength) {
+            lines_.push_back(*line);
+        }
+    }
+
+    RgbTiles& tiles_;
+    Rgb background_;
+    std::vector<Crossing> crossings_;
+    std::vector<bool> followed_;
+    std::vector<StraightLine> lines_;
+    std::size_t endsLookedAt_ = 0;
+};
+
 struct Chosen {
     const StraightLine* side = nullptr;
     Line2 line;
 };
+
+// Whether the sides chosen stand, whatever the lines not followed yet would add: enough lines
+// of each direction are known, each side drawn has the votes of at least half the lines that
+// reach it, and a side not drawn has its opposite drawn.
+bool Clear(const Sides& sides, const LineSearch& search) {
+    for (const bool vertical : {true, false}) {
+        if (search.Count(vertical) < kFirstLines && !search.AllFollowed(vertical)) {
+            return false;
+        }
+    }
+    auto stands = [](const Choice& side, const Choice& opposite) {
+        if (!side.side) {
+            return opposite.side != nullptr;
+        }
+        return 2 * side.votes >= side.reaching;
+    };
+    return stands(sides.left, sides.right) && stands(sides.right, sides.left) &&
+           stands(sides.top, sides.bottom) && stands(sides.bottom, sides.top);
+}
 
 double SignedDistance(const Line2& line, FramePoint p) {
     return (line.a * p.column + line.b * p.row - line.c) / std::hypot(line.a, line.b);
@@ -207,37 +382,32 @@ std::optional<PlotFrame> FindPlotFrame(const PictureSource& picture, std::int32_
     }
     const Rgb background = DominantColour(picture);
     RgbTiles tiles(picture);
-    std::vector<StraightLine> lines;
+    std::vector<Crossing> crossings;
     for (const std::int32_t offset : kScanOffsets) {
         if (row + offset >= 0 && row + offset < picture.height) {
-            CollectLines(tiles, background, true, row + offset, lines);
+            CollectCrossings(tiles, background, true, row + offset, crossings);
         }
         if (column + offset >= 0 && column + offset < picture.width) {
-            CollectLines(tiles, background, false, column + offset, lines);
+            CollectCrossings(tiles, background, false, column + offset, crossings);
         }
-    }
-    // The candidates on each side of the click, each with its signed distance from the click.
-    std::vector<const StraightLine*> lefts;
-    std::vector<const StraightLine*> rights;
-    std::vector<const StraightLine*> tops;
-    std::vector<const StraightLine*> bottoms;
-    for (const StraightLine& line : lines) {
-        const double along = line.vertical ? row : column;
-        const double across = line.vertical ? column : row;
-        if (!Covers(line, along, kEndTolerance)) {
-            continue;
-        }
-        const double off = line.Across(along) - across;
-        if (std::abs(off) <= line.width / 2) {
-            continue;
-        }
-        (line.vertical ? (off < 0 ? lefts : rights) : (off < 0 ? tops : bottoms)).push_back(&line);
     }
     const FramePoint click{double(column), double(row)};
-    Chosen left{ChooseSide(lefts, lines, End::First, click), {}};
-    Chosen right{ChooseSide(rights, lines, End::Last, click), {}};
-    Chosen top{ChooseSide(tops, lines, End::First, click), {}};
-    Chosen bottom{ChooseSide(bottoms, lines, End::Last, click), {}};
+    LineSearch search(tiles, background, std::move(crossings), click);
+    Sides sides;
+    for (std::size_t count = kFirstLines;; count *= 2) {
+        search.FollowNearest(true, count);
+        search.FollowNearest(false, count);
+        search.FollowWhereLinesEnd();
+        sides = ChooseSides(search.Lines(), click);
+        const bool allFollowed = search.AllFollowed(true) && search.AllFollowed(false);
+        if (allFollowed || Clear(sides, search)) {
+            break;
+        }
+    }
+    Chosen left{sides.left.side, {}};
+    Chosen right{sides.right.side, {}};
+    Chosen top{sides.top.side, {}};
+    Chosen bottom{sides.bottom.side, {}};
     if (!(left.side || right.side) || !(top.side || bottom.side)) {
         return std::nullopt;
     }

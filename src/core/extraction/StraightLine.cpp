@@ -51,20 +51,23 @@ public:
         alongAcross_ += along * across;
     }
     double Count() const { return n_; }
-    double Slope() const {
-        const double spread = along2_ - along_ * along_ / n_;
-        if (n_ < kFitPositions || spread <= 0) {
-            return 0;
-        }
-        return std::clamp((alongAcross_ - along_ * across_ / n_) / spread, -kMaxLineSlope,
-                          kMaxLineSlope);
-    }
+    double Slope() const { return std::clamp(FreeSlope(), -kMaxLineSlope, kMaxLineSlope); }
+    // Whether the positions rise more steeply than a line followed may.
+    bool Steep() const { return std::abs(FreeSlope()) > kMaxLineSlope; }
     double At(double along) const {
         const double slope = Slope();
         return (across_ - slope * along_) / n_ + slope * along;
     }
 
 private:
+    double FreeSlope() const {
+        const double spread = along2_ - along_ * along_ / n_;
+        if (n_ < kFitPositions || spread <= 0) {
+            return 0;
+        }
+        return (alongAcross_ - along_ * across_ / n_) / spread;
+    }
+
     double n_ = 0;
     double along_ = 0;
     double across_ = 0;
@@ -235,7 +238,7 @@ std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& in
     line.vertical = vertical;
     line.from = found[first].along;
     line.to = found[last].along;
-    if (line.to <= line.from || kept.Count() == 0) {
+    if (line.to <= line.from || kept.Count() == 0 || kept.Steep()) {
         return std::nullopt;
     }
     line.slope = kept.Slope();

@@ -20,7 +20,7 @@ TraceTiles::TraceTiles(const PictureSource& picture, const CurveColour& colour,
     : picture_(picture), colour_(colour), frame_(frame),
       tilesAcross_(TilesFor(picture.width, kTileSide)),
       tiles_(tilesAcross_ * TilesFor(picture.height, kTileSide)),
-      line_(3 * std::size_t(kTileSide)) {}
+      block_(3 * std::size_t(kTileSide) * std::size_t(kTileSide)) {}
 
 TraceTiles::~TraceTiles() = default;
 
@@ -64,14 +64,15 @@ TraceTiles::Tile& TraceTiles::Load(std::size_t index, std::int32_t column, std::
                                frame_->Contains(left + count - 1, top, kFrameMargin) &&
                                frame_->Contains(left, bottom - 1, kFrameMargin) &&
                                frame_->Contains(left + count - 1, bottom - 1, kFrameMargin));
+    picture_.ReadBlock(top, left, count, bottom - top, block_.data());
     for (std::int32_t r = top; r < bottom; ++r) {
-        picture_.read(r, left, count, line_.data());
+        const std::uint8_t* line = block_.data() + 3 * std::size_t(r - top) * std::size_t(count);
         std::uint8_t* out = tile->pixels + (std::size_t(r - top) << kTileBits);
         // Neighbouring pixels mostly share a colour (the background, the curve's core).
         Rgb last{-1, -1, -1};
         std::uint8_t lastClass = 0;
         for (std::int32_t c = 0; c < count; ++c) {
-            const std::uint8_t* rgb = line_.data() + 3 * std::size_t(c);
+            const std::uint8_t* rgb = line + 3 * std::size_t(c);
             if (rgb[0] != last.r || rgb[1] != last.g || rgb[2] != last.b) {
                 last = {rgb[0], rgb[1], rgb[2]};
                 lastClass = colour_.Classify(last);

@@ -69,7 +69,8 @@ private:
     const PlotFrame* frame_;
     std::size_t tilesAcross_;
     std::vector<std::unique_ptr<Tile>> tiles_;
-    std::vector<std::uint8_t> line_;
+    // The pixels of the tile being loaded.
+    std::vector<std::uint8_t> block_;
 };
 
 } // namespace zelmora
