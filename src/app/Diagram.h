@@ -80,8 +80,9 @@ public:
     // line): loaded as a file chosen in the dialog is, and the dialog then starts from it.
     void OpenPictureFile(const QString& fileName);
 
-    // DiagramTable.cpp: erasing the point table.
+    // DiagramTable.cpp: erasing the point table, sorting it by x.
     void EraseButtonClick();
+    void SortByXClick();
 
     // DiagramExport.cpp: the current series as a CSV file and on the clipboard; every series side
     // by side, the same two ways.

@@ -173,6 +173,9 @@ void TDiagramForm::ShowSeriesMenu(const QPoint& globalPos, int index) {
     act(QStringLiteral("Új görbe"), [this] {
         NewSeries();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    if (index < 0) {
+        act(QStringLiteral("Rendezés x szerint"), [this] { SortByXClick(); });
+    }
     if (index >= 0) {
         act(QStringLiteral("Átnevezés..."), [this, index] { RenameSeries(index); });
         act(QStringLiteral("Görbe törlése"), [this, index] {
