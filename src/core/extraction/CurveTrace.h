@@ -33,11 +33,8 @@ struct FollowedCurve {
 
 // Follows the curve through picture pixel (column, row), inside the frame when one is given.
 //
-// The curve is the one drawn nearest the pixel within 3 pixels: the pixel itself unless it is
-// background-like (near the picture's dominant colour), else the nearest pixel that is not. A grid
-// line (a straight line of its colour running across the frame, or the picture, along the rows or
-// the columns) is passed over for any other curve in that reach. The curve colour is the mean of
-// the strongest pixels of the seed's colour around it.
+// The curve is the one drawn nearest the pixel within 3 pixels, grid lines only when nothing else
+// is there, in the colour of its core (SeedNear).
 //
 // From the seed the stroke is followed both ways as a path (PathFollower) to its ends: the frame,
 // a gap too long for its pattern, or, for a loop, back where it started. Where the curve pixels
