@@ -1,7 +1,8 @@
-// Following a curve: Ctrl with a data click (or Ctrl+Space) turns the whole curve of one colour
-// under the pointer, inside the plot frame around it, into table points 10 pixels apart along it,
-// as one undo step; points that lie within half a pixel of one already in the table are left
-// out, and a stop at a gap the curve goes on after is told.
+// Following a curve and finding symbols: Ctrl with a data click (or Ctrl+Space) on a compact
+// symbol turns every symbol like it inside the plot frame around it into table points, left to
+// right; on a curve it turns the whole curve of one colour under the pointer into table points 10
+// pixels apart along it. Each is one undo step; points that lie within half a pixel of one already
+// in the table are left out, and a stop at a gap the curve goes on after is told.
 
 #include "Diagram.h"
 
@@ -12,6 +13,7 @@
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
 #include "core/extraction/CurveTrace.h"
+#include "core/extraction/SymbolFinder.h"
 #include "platform/Locale.h"
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
@@ -39,25 +41,13 @@ std::vector<TablePoint> TablePoints(const PointTable& table) {
     return points;
 }
 
-} // namespace
-
-void TDiagramForm::TraceClick(int X, int Y) {
-    if (!ScaleIsValid()) {
-        return;
-    }
-    std::optional<zelmora::FollowedCurve> followed;
-    if (picture && !picture->Empty()) {
-        const zelmora::PictureSource source = app::PictureRgbSource(*picture);
-        followed = zelmora::FollowCurve(source, X, Y, {}, plotFrames.Around(source, X, Y));
-    }
-    if (!followed) {
-        TApplication::MessageBox(this, QStringLiteral("A kattintás helyén nincs követhető görbe."),
-                                 windowTitle(),
-                                 TApplication::MB_OK | TApplication::MB_ICONINFORMATION);
-        return;
-    }
-    const zelmora::AxisKinds kinds = Kinds();
-    const std::vector<TablePoint> table = TablePoints(series->Current());
+// The table values of the points found, in their order, but for those that cannot be converted
+// (as a data click on them would be left out) and those within half a pixel of a point already in
+// the table.
+std::vector<TablePoint> NewPoints(const zelmora::Calibration& calibration,
+                                  const zelmora::AxisKinds& kinds, const PointTable& current,
+                                  const std::vector<zelmora::TracedPoint>& found) {
+    const std::vector<TablePoint> table = TablePoints(current);
     // Whether a table point lies within half a pixel of the point at (column, row), whose value
     // is `value`: measured in the local scale of half a pixel along each axis.
     auto inTable = [&](double column, double row, TablePoint value) {
@@ -81,18 +71,50 @@ void TDiagramForm::TraceClick(int X, int Y) {
         return false;
     };
     std::vector<TablePoint> points;
-    for (const zelmora::TracedPoint& point :
-         zelmora::PointsAlong(followed->path, zelmora::kTraceSpacing)) {
+    for (const zelmora::TracedPoint& point : found) {
         TablePoint value;
-        // A point that cannot be converted is left out, as a data click on it would be.
         if (zelmora::FractionalPixelToValue(calibration, kinds, point.column, point.row, value.x,
                                             value.y) &&
             !inTable(point.column, point.row, value)) {
             points.push_back(value);
         }
     }
+    return points;
+}
+
+} // namespace
+
+void TDiagramForm::TraceClick(int X, int Y) {
+    if (!ScaleIsValid()) {
+        return;
+    }
+    std::optional<zelmora::FollowedCurve> followed;
+    if (picture && !picture->Empty()) {
+        const zelmora::PictureSource source = app::PictureRgbSource(*picture);
+        const std::optional<zelmora::PlotFrame> frame = plotFrames.Around(source, X, Y);
+        if (const std::optional<std::vector<zelmora::TracedPoint>> symbols =
+                zelmora::FindSymbols(source, X, Y, frame)) {
+            if (!symbols->empty()) {
+                // One undo step for every symbol.
+                series->Current().AddPoints(
+                    NewPoints(calibration, Kinds(), series->Current(), *symbols));
+                return;
+            }
+        } else {
+            followed = zelmora::FollowCurve(source, X, Y, {}, frame);
+        }
+    }
+    if (!followed) {
+        TApplication::MessageBox(this, QStringLiteral("A kattintás helyén nincs követhető görbe."),
+                                 windowTitle(),
+                                 TApplication::MB_OK | TApplication::MB_ICONINFORMATION);
+        return;
+    }
     // Each point goes where the next data click would put it: one undo step for the whole curve.
-    series->Current().AddPoints(points);
+    const zelmora::AxisKinds kinds = Kinds();
+    series->Current().AddPoints(
+        NewPoints(calibration, kinds, series->Current(),
+                  zelmora::PointsAlong(followed->path, zelmora::kTraceSpacing)));
     if (followed->stops.empty()) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -32,7 +33,9 @@ std::vector<ChartTruth> ReadChartTruths(const QString& folder) {
     std::vector<ChartTruth> charts;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({"*.png", "*.jpg"}, QDir::Files, QDir::Name)) {
-        const QString json = dir.filePath(name.left(name.lastIndexOf('.')) + ".json");
+        QString base = name.left(name.lastIndexOf('.'));
+        base.remove(QRegularExpression(QStringLiteral("-q[0-9]+$")));
+        const QString json = dir.filePath(base + ".json");
         const QJsonObject truth = QJsonDocument::fromJson(ReadAll(json)).object();
         ChartTruth chart;
         chart.picture = dir.filePath(name);
@@ -54,7 +57,7 @@ std::vector<ChartTruth> ReadChartTruths(const QString& folder) {
             const QJsonObject s = value.toObject();
             chart.symbols.push_back({s["marker"].toString(), s["size"].toDouble(),
                                      s["filled"].toBool(), PointsOf(s["centres"].toArray()),
-                                     PixelOf(s["click"])});
+                                     std::size_t(s["pairs"].toInt()), PixelOf(s["click"])});
         }
         charts.push_back(chart);
     }

@@ -18,11 +18,13 @@ struct TruthCurve {
     std::optional<QPoint> gridClick;
 };
 
+// The last `pairs` centres each touch one of the first `pairs`, in the same order.
 struct TruthSymbols {
     QString marker;
     double size = 0;
     bool filled = false;
     std::vector<zelmora::FramePoint> centres;
+    std::size_t pairs = 0;
     QPoint click;
 };
 
@@ -36,7 +38,8 @@ struct ChartTruth {
     std::vector<TruthSymbols> symbols;
 };
 
-// The charts of the folder, each picture with its truth (name.json beside name.png or name.jpg).
+// The charts of the folder, each picture with its truth (name.json beside name.png or name.jpg;
+// a JPEG variant name-qNN.jpg of a chart shares its name.json).
 std::vector<ChartTruth> ReadChartTruths(const QString& folder);
 
 // The distance from p to the nearest point of the polyline.

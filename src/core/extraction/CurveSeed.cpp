@@ -57,8 +57,10 @@ private:
 
 // The mean of the pixels near the seed that are blends or shades of the seed's colour, at least
 // kStrongShare as strong as the strongest of them.
-Rgb CurveColourNear(const Window& around, Pixel seed, Rgb background) {
-    const CurveColour blend(background, around.At(seed.column, seed.row));
+Rgb CurveColourNear(const Window& around, Pixel seed, Rgb background,
+                    CurveColour::Colours colours) {
+    const CurveColour blend(background, around.At(seed.column, seed.row),
+                            CurveColour::kDefaultTolerance, colours);
     struct Candidate {
         Rgb colour;
         double share;
@@ -91,13 +93,13 @@ Rgb CurveColourNear(const Window& around, Pixel seed, Rgb background) {
             std::int32_t(sum[2] / count)};
 }
 
-// The pixels within kSeedRadius of the click that are not background-like and lie inside the
+// The pixels within `radius` of the click that are not background-like and lie inside the
 // frame, nearest first (in reading order among equally near ones).
 std::vector<Pixel> SeedCandidates(const Window& around, Pixel click, Rgb background,
-                                  const std::optional<PlotFrame>& frame) {
+                                  const std::optional<PlotFrame>& frame, std::int32_t radius) {
     std::vector<std::pair<std::int32_t, Pixel>> found;
-    for (std::int32_t dr = -kSeedRadius; dr <= kSeedRadius; ++dr) {
-        for (std::int32_t dc = -kSeedRadius; dc <= kSeedRadius; ++dc) {
+    for (std::int32_t dr = -radius; dr <= radius; ++dr) {
+        for (std::int32_t dc = -radius; dc <= radius; ++dc) {
             const Pixel p{click.column + dc, click.row + dr};
             if (around.Inside(p.column, p.row) &&
                 !BackgroundLike(around.At(p.column, p.row), background) &&
@@ -136,14 +138,15 @@ bool OnGridLine(RgbTiles& rgb, Rgb background, Rgb colour, Pixel p,
 } // namespace
 
 std::optional<Seed> SeedNear(const PictureSource& picture, Rgb background, std::int32_t column,
-                             std::int32_t row, const std::optional<PlotFrame>& frame) {
-    const Window around(picture, column, row, kSeedRadius + kColourRadius);
+                             std::int32_t row, const std::optional<PlotFrame>& frame,
+                             std::int32_t radius, CurveColour::Colours colours) {
+    const Window around(picture, column, row, radius + kColourRadius);
     RgbTiles rgb(picture);
     std::optional<Pixel> seed;
     std::optional<Pixel> gridSeed;
     std::vector<Rgb> gridColours;
-    for (const Pixel& p : SeedCandidates(around, {column, row}, background, frame)) {
-        const Rgb colour = CurveColourNear(around, p, background);
+    for (const Pixel& p : SeedCandidates(around, {column, row}, background, frame, radius)) {
+        const Rgb colour = CurveColourNear(around, p, background, colours);
         const bool knownGrid = std::any_of(gridColours.begin(), gridColours.end(), [&](Rgb grid) {
             return CurveColour::IsMember(CurveColour(background, grid).Classify(colour));
         });
@@ -165,7 +168,7 @@ std::optional<Seed> SeedNear(const PictureSource& picture, Rgb background, std::
     if (!seed) {
         return std::nullopt;
     }
-    return Seed{seed->column, seed->row, CurveColourNear(around, *seed, background)};
+    return Seed{seed->column, seed->row, CurveColourNear(around, *seed, background, colours)};
 }
 
 } // namespace zelmora

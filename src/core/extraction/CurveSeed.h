@@ -22,13 +22,16 @@ struct Seed {
     Rgb colour;
 };
 
-// The drawing nearest picture pixel (column, row) within kSeedRadius, inside the frame when one is
+// The drawing nearest picture pixel (column, row) within `radius`, inside the frame when one is
 // given: the pixel itself unless it is background-like, else the nearest pixel that is not. A
 // grid line (a straight line of its colour running across the frame, or the picture, along the
 // rows or the columns) is passed over for any other drawing in that reach. The colour is the mean
 // of the strongest pixels of the seed's colour around it, so that a click on an anti-aliased edge
-// takes the colour of the core. Nothing when the reach holds only background.
+// takes the colour of the core (compared as `colours` says). Nothing when the reach holds only
+// background.
 std::optional<Seed> SeedNear(const PictureSource& picture, Rgb background, std::int32_t column,
-                             std::int32_t row, const std::optional<PlotFrame>& frame);
+                             std::int32_t row, const std::optional<PlotFrame>& frame,
+                             std::int32_t radius = kSeedRadius,
+                             CurveColour::Colours colours = CurveColour::Colours::Exact);
 
 } // namespace zelmora

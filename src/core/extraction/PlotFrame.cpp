@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -373,6 +374,31 @@ bool PlotFrame::Contains(double column, double row, double margin) const {
         }
     }
     return true;
+}
+
+bool PlotFrame::RowSpan(double row, double margin, double& from, double& to) const {
+    const FramePoint centre{
+        (topLeft.column + topRight.column + bottomRight.column + bottomLeft.column) / 4,
+        (topLeft.row + topRight.row + bottomRight.row + bottomLeft.row) / 4};
+    from = -std::numeric_limits<double>::infinity();
+    to = std::numeric_limits<double>::infinity();
+    for (const FrameSide* side : {&left, &top, &right, &bottom}) {
+        // Inside is where inward * (a * column + b * row - c) / |(a, b)| >= limit.
+        const Line2 line = Through(side->from, side->to);
+        const double inward = SignedDistance(line, centre) < 0 ? -1 : 1;
+        const double norm = std::hypot(line.a, line.b);
+        const double limit = (side->width / 2 + margin) * norm;
+        const double slope = inward * line.a;
+        const double rest = inward * (line.b * row - line.c);
+        if (slope > 0) {
+            from = std::max(from, (limit - rest) / slope);
+        } else if (slope < 0) {
+            to = std::min(to, (limit - rest) / slope);
+        } else if (rest < limit) {
+            return false;
+        }
+    }
+    return from <= to;
 }
 
 std::optional<PlotFrame> FindPlotFrame(const PictureSource& picture, std::int32_t column,

@@ -41,6 +41,16 @@ void TraceTiles::SetMark(std::int32_t column, std::int32_t row) {
     pixel |= kMark;
 }
 
+void TraceTiles::ClearMark(std::int32_t column, std::int32_t row) {
+    std::uint8_t& pixel = Pixel(column, row);
+    if (pixel >= kMark) {
+        pixel &= kValue;
+        if (CurveColour::IsMember(pixel)) {
+            ++Unmarked(column, row);
+        }
+    }
+}
+
 bool TraceTiles::BlockHasUnmarked(std::int32_t column, std::int32_t row) {
     return Unmarked(column, row) != 0;
 }
@@ -68,6 +78,16 @@ TraceTiles::Tile& TraceTiles::Load(std::size_t index, std::int32_t column, std::
     for (std::int32_t r = top; r < bottom; ++r) {
         const std::uint8_t* line = block_.data() + 3 * std::size_t(r - top) * std::size_t(count);
         std::uint8_t* out = tile->pixels + (std::size_t(r - top) << kTileBits);
+        // The part of the row inside the frame, as columns of the tile.
+        double from = 0;
+        double to = count - 1;
+        if (clip && !frame_->RowSpan(r, kFrameMargin, from, to)) {
+            from = 1;
+            to = 0;
+        } else if (clip) {
+            from -= left;
+            to -= left;
+        }
         // Neighbouring pixels mostly share a colour (the background, the curve's core).
         Rgb last{-1, -1, -1};
         std::uint8_t lastClass = 0;
@@ -77,8 +97,7 @@ TraceTiles::Tile& TraceTiles::Load(std::size_t index, std::int32_t column, std::
                 last = {rgb[0], rgb[1], rgb[2]};
                 lastClass = colour_.Classify(last);
             }
-            out[c] = clip && !frame_->Contains(left + c, r, kFrameMargin) ? CurveColour::kForeign
-                                                                          : lastClass;
+            out[c] = c < from || c > to ? CurveColour::kForeign : lastClass;
             if (CurveColour::IsMember(out[c])) {
                 ++tile->unmarked[((r - top) >> kBlockBits) * (kTileSide / kBlockSide) +
                                  (c >> kBlockBits)];

@@ -37,6 +37,7 @@ public:
     // A curve pixel (CurveColour::kMemberWeight or more) that is not marked yet.
     bool UnmarkedMember(std::int32_t column, std::int32_t row);
     void SetMark(std::int32_t column, std::int32_t row);
+    void ClearMark(std::int32_t column, std::int32_t row);
     // Whether the block holding the pixel has curve pixels that are not marked.
     bool BlockHasUnmarked(std::int32_t column, std::int32_t row);
 
