@@ -21,6 +21,8 @@ constexpr double kMaxShareDenominator = 2;
 // (JPEG's ringing darkens a thin stroke's core by up to a quarter of it).
 constexpr double kMinBrightnessSpan = 60;
 constexpr double kMaxBrightnessShare = 1.3;
+// A blend's colour may fall short of what it should have by this many steps, for noise.
+constexpr double kColourNoise = 8;
 
 // The background estimate reads this many rows at most.
 constexpr std::int32_t kSampleRows = 64;
@@ -133,17 +135,16 @@ bool CurveColour::OnLine(Rgb pixel) const {
     const double cr = v.cr - a * span_.cr;
     const double hueTolerance = kHueShare * tolerance;
     if (chroma_ < 1) {
-        return std::hypot(cb, cr) <= hueTolerance;
+        return cb * cb + cr * cr <= hueTolerance * hueTolerance;
     }
     const double along = (cb * span_.cb + cr * span_.cr) / chroma_;
     const double across = std::abs(cb * span_.cr - cr * span_.cb) / chroma_;
     if (across > hueTolerance || along > hueTolerance) {
         return false;
     }
-    // A faint blend has little colour to lose; a strong one keeps some of it.
+    // A blend keeps some of its colour (a grey line keeps none), but for noise.
     const double expected = std::max(0.0, a) * chroma_;
-    return expected <= hueTolerance ? along >= -hueTolerance
-                                    : along >= -(1 - kMinColourKept) * expected;
+    return along >= -std::max(kColourNoise, (1 - kMinColourKept) * expected);
 }
 
 std::uint8_t CurveColour::Classify(Rgb pixel) const {

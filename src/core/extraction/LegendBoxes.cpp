@@ -18,15 +18,15 @@ constexpr double kMaxBoxShare = 0.6;
 constexpr std::size_t kMaxSides = 16;
 // Round corners: a side may end this many pixels short of the sides across it.
 constexpr std::int32_t kCorner = 6;
+// Pixels of at least this weight for the symbol's colour (and those of other colours) are drawn.
+constexpr std::uint8_t kDrawnWeight = CurveColour::kFullWeight / 10;
 // A line is followed over gaps of up to this many pixels.
 constexpr std::int32_t kMaxGap = 2;
 
 } // namespace
 
-LegendBoxes::LegendBoxes(const PictureSource& picture, Rgb background,
-                         const std::optional<PlotFrame>& frame)
-    : tiles_(picture), background_(background), frame_(frame), width_(picture.width),
-      height_(picture.height) {
+LegendBoxes::LegendBoxes(TraceTiles& tiles, const std::optional<PlotFrame>& frame)
+    : tiles_(tiles), frame_(frame), width_(tiles.Width()), height_(tiles.Height()) {
     if (frame) {
         width_ = std::max(frame->topRight.column, frame->bottomRight.column) -
                  std::min(frame->topLeft.column, frame->bottomLeft.column);
@@ -37,6 +37,14 @@ LegendBoxes::LegendBoxes(const PictureSource& picture, Rgb background,
 
 bool LegendBoxes::Inside(std::int32_t column, std::int32_t row) const {
     return tiles_.Inside(column, row) && (!frame_ || frame_->Contains(column, row, 0.5));
+}
+
+bool LegendBoxes::Drawn(std::int32_t column, std::int32_t row) {
+    if (!tiles_.Inside(column, row)) {
+        return false;
+    }
+    // A light grey frame around black symbols is a faint blend of their colour.
+    return tiles_.Weight(column, row) >= kDrawnWeight;
 }
 
 bool LegendBoxes::Encloses(TracedPoint point, double clear) {
@@ -92,16 +100,21 @@ std::vector<LegendBoxes::Side> LegendBoxes::Look(std::int32_t column, std::int32
                                                  std::int32_t dc, std::int32_t dr,
                                                  std::int32_t clear) {
     const bool vertical = dc != 0;
+    // A side is at most `limit` long, and no farther from the point than a box is wide.
     const auto limit = std::int32_t(kMaxBoxShare * (vertical ? height_ : width_));
+    const auto reach = std::int32_t(kMaxBoxShare * (vertical ? width_ : height_));
     std::vector<Side> sides;
-    for (std::int32_t step = clear + 1; sides.size() < kMaxSides; ++step) {
+    for (std::int32_t step = clear + 1; step <= reach && sides.size() < kMaxSides; ++step) {
         const std::int32_t c = column + dc * step;
         const std::int32_t r = row + dr * step;
-        if (!Inside(c, r)) {
+        if (!tiles_.Inside(c, r)) {
             break;
         }
-        if (BackgroundLike(tiles_.At(c, r), background_)) {
+        if (!Drawn(c, r)) {
             continue;
+        }
+        if (!Inside(c, r)) {
+            break;
         }
         const double across = vertical ? c : r;
         const std::int32_t along = vertical ? r : c;
@@ -112,7 +125,8 @@ std::vector<LegendBoxes::Side> LegendBoxes::Look(std::int32_t column, std::int32
         if (known) {
             continue;
         }
-        const Side side = LineThrough(c, r, vertical, limit + 1);
+        // Followed to its ends: a long line is kept whole, and not followed again.
+        const Side side = LineThrough(c, r, vertical, vertical ? tiles_.Height() : tiles_.Width());
         const std::int32_t length = side.to - side.from;
         if (length > limit) {
             long_.push_back(side);
@@ -120,8 +134,7 @@ std::vector<LegendBoxes::Side> LegendBoxes::Look(std::int32_t column, std::int32
             sides.push_back(side);
             // On past the line's width.
             while (Inside(column + dc * (step + 1), row + dr * (step + 1)) &&
-                   !BackgroundLike(tiles_.At(column + dc * (step + 1), row + dr * (step + 1)),
-                                   background_)) {
+                   Drawn(column + dc * (step + 1), row + dr * (step + 1))) {
                 ++step;
             }
         }
@@ -136,7 +149,7 @@ LegendBoxes::Side LegendBoxes::LineThrough(std::int32_t column, std::int32_t row
     auto drawn = [&](std::int32_t along, std::int32_t at) {
         const std::int32_t c = vertical ? at : along;
         const std::int32_t r = vertical ? along : at;
-        return tiles_.Inside(c, r) && !BackgroundLike(tiles_.At(c, r), background_);
+        return Drawn(c, r);
     };
     Side side{vertical, double(across), start, start};
     for (const std::int32_t direction : {-1, 1}) {

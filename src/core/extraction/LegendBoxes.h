@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/PictureSource.h"
-#include "core/extraction/CurveColour.h"
 #include "core/extraction/CurvePath.h"
 #include "core/extraction/PlotFrame.h"
-#include "core/extraction/RgbTiles.h"
+#include "core/extraction/TraceTiles.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,11 +11,11 @@
 namespace zelmora {
 
 // The framed boxes drawn inside a plot frame (a legend's frame), found around the points asked
-// about and kept for the next ones.
+// about and kept for the next ones. The tiles, classified for a symbol's colour, tell what is
+// drawn: every other colour, and its own but for the faintest blends with the background.
 class LegendBoxes {
 public:
-    LegendBoxes(const PictureSource& picture, Rgb background,
-                const std::optional<PlotFrame>& frame);
+    LegendBoxes(TraceTiles& tiles, const std::optional<PlotFrame>& frame);
 
     // Whether a box encloses the point: looking from it left, right, up and down, past what lies
     // within `clear` pixels of it (the symbol there), the first line across each way that is long
@@ -49,9 +47,9 @@ private:
     // its length, at most `limit`.
     Side LineThrough(std::int32_t column, std::int32_t row, bool vertical, std::int32_t limit);
     bool Inside(std::int32_t column, std::int32_t row) const;
+    bool Drawn(std::int32_t column, std::int32_t row);
 
-    RgbTiles tiles_;
-    Rgb background_;
+    TraceTiles& tiles_;
     std::optional<PlotFrame> frame_;
     // The frame's extent along the rows and the columns.
     double width_;

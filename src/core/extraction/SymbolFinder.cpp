@@ -448,6 +448,7 @@ std::optional<std::vector<TracedPoint>> FindSymbols(const PictureSource& picture
         area.right = std::min(area.right, std::int32_t(std::ceil(most(columnOf))));
         area.bottom = std::min(area.bottom, std::int32_t(std::ceil(most(rowOf))));
     }
+    tiles.Preload(area.left, area.top, area.right, area.bottom);
     std::vector<TracedPoint> centres;
     constexpr std::int32_t side = TraceTiles::kBlockSide;
     for (std::int32_t blockRow = area.top & ~(side - 1); blockRow <= area.bottom;
@@ -468,7 +469,7 @@ std::optional<std::vector<TracedPoint>> FindSymbols(const PictureSource& picture
             }
         }
     }
-    LegendBoxes legends(picture, background, frame);
+    LegendBoxes legends(tiles, frame);
     const double clear = std::max(shape.Width(), shape.Height()) / 2.0;
     centres.erase(std::remove_if(centres.begin(), centres.end(),
                                  [&](const TracedPoint& p) { return legends.Encloses(p, clear); }),

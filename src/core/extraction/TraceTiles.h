@@ -40,6 +40,9 @@ public:
     void ClearMark(std::int32_t column, std::int32_t row);
     // Whether the block holding the pixel has curve pixels that are not marked.
     bool BlockHasUnmarked(std::int32_t column, std::int32_t row);
+    // Reads and classifies every tile of the region at once, a band of tile rows a read: for work
+    // that looks at all of it (a search of the whole frame).
+    void Preload(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
 private:
     static constexpr std::int32_t kTileBits = 6;
@@ -64,14 +67,26 @@ private:
     }
     std::uint8_t& Unmarked(std::int32_t column, std::int32_t row);
     Tile& Load(std::size_t index, std::int32_t column, std::int32_t row);
+    // The tile at picture pixel (left, top) from its pixels, `stride` bytes a row apart.
+    std::unique_ptr<Tile> Make(std::int32_t left, std::int32_t top, std::int32_t count,
+                               std::int32_t rows, const std::uint8_t* rgb, std::size_t stride);
 
     const PictureSource& picture_;
     const CurveColour& colour_;
     const PlotFrame* frame_;
     std::size_t tilesAcross_;
     std::vector<std::unique_ptr<Tile>> tiles_;
-    // The pixels of the tile being loaded.
+    // The pixels of the tile, and of the band of tiles, being loaded.
     std::vector<std::uint8_t> block_;
+    std::vector<std::uint8_t> band_;
+    // The weights of the colours classified so far, by a hash of the colour; a key is the colour
+    // with kKnown set.
+    static constexpr int kCacheBits = 16;
+    static constexpr std::size_t kCacheSize = std::size_t(1) << kCacheBits;
+    static constexpr std::uint32_t kKnown = 1U << 24;
+    std::uint8_t Classify(const std::uint8_t* rgb);
+    std::vector<std::uint32_t> cacheKeys_;
+    std::vector<std::uint8_t> cacheValues_;
 };
 
 } // namespace zelmora
