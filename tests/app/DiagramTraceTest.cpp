@@ -286,4 +286,45 @@ TEST_F(DiagramTraceTest, TheFrameFoundGoesWithItsPicture) {
     EXPECT_GT(x(table.back()), 10.5);
 }
 
+// Ctrl+click on a symbol: every symbol like it inside the frame, left to right, one undo step; a
+// second Ctrl+click adds none of them again.
+TEST_F(DiagramTraceTest, CtrlClickOnASymbolAddsEverySymbolLeftToRightAsOneStep) {
+    QImage chart = MakeTraceChart({});
+    const std::vector<QPointF> centres{
+        {300.3, 120.6}, {120.7, 200.2}, {450.2, 250.8}, {210.5, 90.4}};
+    {
+        QPainter painter(&chart);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(31, 119, 180));
+        for (const QPointF& c : centres) {
+            painter.drawEllipse(c + QPointF(0.5, 0.5), 4.5, 4.5);
+        }
+    }
+    const QString path = folder.filePath("symbols.bmp");
+    ASSERT_TRUE(chart.save(path));
+    Load(path);
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick({300, 121});
+    const Texts table = Table();
+    ASSERT_EQ(table.size(), centres.size());
+    std::vector<double> columns;
+    for (const std::string& row : table) {
+        const double x = Number(QString::fromStdString(row.substr(0, row.find(';'))));
+        columns.push_back(ChartLeft + (ChartRight - ChartLeft) * x / 10);
+    }
+    std::vector<double> expected;
+    for (const QPointF& c : centres) {
+        expected.push_back(c.x());
+    }
+    std::sort(expected.begin(), expected.end());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(columns[i], expected[i], 0.2) << i;
+    }
+    CtrlClick({121, 200});
+    EXPECT_EQ(Table(), table);
+    Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Table(), Texts{";"});
+}
+
 } // namespace

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -20,7 +18,7 @@ namespace zelmora {
 namespace {
 
 // A drawing that matches the symbol at least this well is one.
-constexpr double kMinScore = 0.8;
+constexpr double kMinScore = 0.85;
 // Where a blob holds more than one symbol, the places that show at least this share of the
 // symbol are looked at, and a symbol is placed where it adds at least kMinGain of itself to what
 // the symbols placed before explain.
@@ -239,12 +237,7 @@ public:
             const double top = weighed.centroid.row - shape_.Centroid().row;
             const auto l = std::int32_t(std::lround(left));
             const auto t = std::int32_t(std::lround(top));
-            const auto cmp = shape_.Compare(field_, {}, l, t, left - l, top - t);
-            if (getenv("DBG"))
-                fprintf(stderr, "single %.1f %.1f found %.3f beyond %.3f score %.3f\n",
-                        weighed.centroid.column, weighed.centroid.row, cmp.found, cmp.beyond,
-                        cmp.Score());
-            if (cmp.Score() >= kMinScore) {
+            if (shape_.Compare(field_, {}, l, t, left - l, top - t).Score() >= kMinScore) {
                 centres.push_back({weighed.centroid.column + centreOffset_.column,
                                    weighed.centroid.row + centreOffset_.row});
                 return;
@@ -354,11 +347,6 @@ private:
             };
             const double dx = peak(score(p.left - 1, p.top, 0, 0), score(p.left + 1, p.top, 0, 0));
             const double dy = peak(score(p.left, p.top - 1, 0, 0), score(p.left, p.top + 1, 0, 0));
-            if (getenv("DBG")) {
-                auto cc = shape_.Compare(field_, others, p.left, p.top, dx, dy);
-                fprintf(stderr, "picked %.1f %.1f found %.3f beyond %.3f\n",
-                        p.left + centroid.column, p.top + centroid.row, cc.found, cc.beyond);
-            }
             if (score(p.left, p.top, dx, dy) >= kMinScore) {
                 centres.push_back({p.left + centroid.column + dx + centreOffset_.column,
                                    p.top + centroid.row + dy + centreOffset_.row});

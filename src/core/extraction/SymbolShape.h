@@ -51,6 +51,7 @@ public:
     // symbols around taken out, the pixels they share with this one count for it, and what they
     // cover does not count against it). Only the pixels that both the symbol and the picture show
     // count: what is drawn over a symbol hides part of it.
+    static constexpr double kBeyondWeight = 2;
     struct Comparison {
         // The share of the symbol found there.
         double found = 0;
@@ -61,8 +62,9 @@ public:
         bool seen = false;
 
         // 1 for the same pixels; below 0 for a filled symbol where a hollow one is expected; 0
-        // with less than half of the symbol seen.
-        double Score() const { return seen ? found - beyond : 0; }
+        // with less than half of the symbol seen. What lies beyond counts twice: a square's
+        // corners beyond a circle of its size are a fraction of it.
+        double Score() const { return seen ? found - kBeyondWeight * beyond : 0; }
     };
     Comparison Compare(SymbolField& field, const SymbolResidue& residue, std::int32_t left,
                        std::int32_t top, double dx, double dy) const;
