@@ -77,6 +77,10 @@ void TDiagramForm::WireEvents() {
         [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
             TApplication::Guarded(this, [&] { Image1MouseDown(button, shift, X, Y); });
         });
+    ui->PaintBox1->SetOnMouseUp(
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
+            TApplication::Guarded(this, [&] { Image1MouseUp(button, shift, X, Y); });
+        });
 }
 
 void TDiagramForm::Image2DblClick() {

@@ -10,6 +10,7 @@
 // over Diagram*.cpp by feature; the groups below name their files.
 
 #include "PictureOrigin.h"
+#include "TraceOptions.h"
 
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
@@ -17,6 +18,7 @@
 #include "core/extraction/PlotFrames.h"
 #include "platform/TFileDialog.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -66,6 +68,8 @@ public:
     bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
     bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    // Ends a Ctrl+click or a Ctrl+drag in data entry: the trace starts at the press.
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void xAxisPaint(TCanvas& canvas);
     void yAxisPaint(TCanvas& canvas);
 
@@ -113,6 +117,8 @@ public:
     // DiagramGestures.cpp: gestures beyond the buttons: a picture pasted with Ctrl+V, undo and
     // redo of the table changes, the Delete key in the table, the keyboard on the focused view.
     void PastePicture();
+    // DiagramTrace.cpp: the tracing settings dialog (Ctrl+T).
+    void TraceSettingsClick();
     void UndoTableChange();
     void RedoTableChange();
     void DataGridDeleteKey();
@@ -168,9 +174,10 @@ private:
     void SaveWorkTo(const QString& fileName);
     // DiagramTable.cpp
     void DataClick(int X, int Y);
-    // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends
-    // its points.
-    void TraceClick(int X, int Y);
+    // DiagramTrace.cpp: Ctrl with a data click finds the symbols like the one under the pointer,
+    // or follows the curve there, and appends the points; with columns, only those between them
+    // (a Ctrl+drag).
+    void TraceClick(int X, int Y, std::optional<std::pair<double, double>> columns = std::nullopt);
     // DiagramFit.cpp: the fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
     // DiagramGestures.cpp
@@ -191,6 +198,12 @@ private:
     std::unique_ptr<TPicture> picture;
     // The plot frames found on the picture, forgotten whenever it is replaced.
     zelmora::PlotFrames plotFrames;
+    // How Ctrl+clicks trace, as the settings dialog last set it.
+    TraceOptions traceOptions = TraceOptions::Load();
+    // Where a Ctrl+click in data entry was pressed, until the button comes up.
+    std::optional<QPoint> tracePress;
+    // A Ctrl+click whose release lies at most this many columns from its press is no drag.
+    static constexpr int kDragSlop = 2;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;

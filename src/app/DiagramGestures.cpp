@@ -69,6 +69,7 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_C, &TDiagramForm::CopyAllSeriesClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TDiagramForm::SaveWorkClick);
     shortcut(QKeyCombination(Qt::Key_F12), &TDiagramForm::SaveWorkAsClick);
+    shortcut(Qt::CTRL | Qt::Key_T, &TDiagramForm::TraceSettingsClick);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -162,8 +163,10 @@ bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool a
     case Qt::Key_Space:
         // A held key would click again with every repeat.
         if (!autoRepeat) {
-            TApplication::Guarded(this,
-                                  [&] { Image1MouseDown(Qt::LeftButton, shift, mouseX, mouseY); });
+            TApplication::Guarded(this, [&] {
+                Image1MouseDown(Qt::LeftButton, shift, mouseX, mouseY);
+                Image1MouseUp(Qt::LeftButton, shift, mouseX, mouseY);
+            });
         }
         return true;
     default:

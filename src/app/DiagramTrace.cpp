@@ -8,6 +8,7 @@
 
 #include "PictureRgbSource.h"
 #include "SeriesList.h"
+#include "TraceSettings.h"
 
 #include "core/Exception.h"
 #include "core/NumberText.h"
@@ -18,7 +19,9 @@
 #include "platform/TApplication.h"
 #include "platform/TPicture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,10 +46,11 @@ std::vector<TablePoint> TablePoints(const PointTable& table) {
 
 // The table values of the points found, in their order, but for those that cannot be converted
 // (as a data click on them would be left out) and those within half a pixel of a point already in
-// the table.
+// the table. Where exact x values are given (one for each point), they replace the converted ones.
 std::vector<TablePoint> NewPoints(const zelmora::Calibration& calibration,
                                   const zelmora::AxisKinds& kinds, const PointTable& current,
-                                  const std::vector<zelmora::TracedPoint>& found) {
+                                  const std::vector<zelmora::TracedPoint>& found,
+                                  const std::vector<float>& exactX = {}) {
     const std::vector<TablePoint> table = TablePoints(current);
     // Whether a table point lies within half a pixel of the point at (column, row), whose value
     // is `value`: measured in the local scale of half a pixel along each axis.
@@ -71,37 +75,62 @@ std::vector<TablePoint> NewPoints(const zelmora::Calibration& calibration,
         return false;
     };
     std::vector<TablePoint> points;
-    for (const zelmora::TracedPoint& point : found) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const zelmora::TracedPoint& point = found[i];
         TablePoint value;
         if (zelmora::FractionalPixelToValue(calibration, kinds, point.column, point.row, value.x,
                                             value.y) &&
             !inTable(point.column, point.row, value)) {
+            if (!exactX.empty()) {
+                value.x = exactX[i];
+            }
             points.push_back(value);
         }
     }
     return points;
 }
 
+// A step in x gives at most this many points a curve.
+constexpr double kMaxStepPoints = 100000;
+
 } // namespace
 
-void TDiagramForm::TraceClick(int X, int Y) {
+void TDiagramForm::TraceSettingsClick() {
+    TTraceSettingsForm dialog(this, traceOptions);
+    if (dialog.exec() == QDialog::Accepted) {
+        traceOptions = dialog.Options();
+        traceOptions.Save();
+    }
+}
+
+void TDiagramForm::TraceClick(int X, int Y, std::optional<std::pair<double, double>> columns) {
     if (!ScaleIsValid()) {
         return;
     }
+    auto between = [&](double column) {
+        return !columns || (column >= columns->first && column <= columns->second);
+    };
+    const zelmora::AxisKinds kinds = Kinds();
     std::optional<zelmora::FollowedCurve> followed;
     if (picture && !picture->Empty()) {
         const zelmora::PictureSource source = app::PictureRgbSource(*picture);
         const std::optional<zelmora::PlotFrame> frame = plotFrames.Around(source, X, Y);
-        if (const std::optional<std::vector<zelmora::TracedPoint>> symbols =
-                zelmora::FindSymbols(source, X, Y, frame)) {
+        if (std::optional<std::vector<zelmora::TracedPoint>> symbols =
+                zelmora::FindSymbols(source, X, Y, frame, traceOptions.tolerance)) {
+            symbols->erase(
+                std::remove_if(symbols->begin(), symbols->end(),
+                               [&](const zelmora::TracedPoint& p) { return !between(p.column); }),
+                symbols->end());
             if (!symbols->empty()) {
                 // One undo step for every symbol.
                 series->Current().AddPoints(
-                    NewPoints(calibration, Kinds(), series->Current(), *symbols));
+                    NewPoints(calibration, kinds, series->Current(), *symbols));
                 return;
             }
         } else {
-            followed = zelmora::FollowCurve(source, X, Y, {}, frame);
+            zelmora::TraceSettings settings;
+            settings.tolerance = traceOptions.tolerance;
+            followed = zelmora::FollowCurve(source, X, Y, settings, frame);
         }
     }
     if (!followed) {
@@ -110,17 +139,66 @@ void TDiagramForm::TraceClick(int X, int Y) {
                                  TApplication::MB_OK | TApplication::MB_ICONINFORMATION);
         return;
     }
+    // A drag keeps the parts of the curve between its columns.
+    const std::vector<zelmora::CurvePath> parts =
+        columns ? zelmora::PartsBetween(followed->path, columns->first, columns->second)
+                : std::vector<zelmora::CurvePath>{followed->path};
+    std::vector<zelmora::TracedPoint> points;
+    std::vector<float> exactX;
+    for (const zelmora::CurvePath& part : parts) {
+        if (!traceOptions.byXStep) {
+            const std::vector<zelmora::TracedPoint> along =
+                zelmora::PointsAlong(part, traceOptions.spacing);
+            points.insert(points.end(), along.begin(), along.end());
+            continue;
+        }
+        // Where x is a multiple of the step: the multiples within the part's columns.
+        const auto [least, most] =
+            std::minmax_element(part.centres.begin(), part.centres.end(),
+                                [](const zelmora::TracedPoint& a, const zelmora::TracedPoint& b) {
+                                    return a.column < b.column;
+                                });
+        TablePoint low;
+        TablePoint high;
+        if (least == part.centres.end() ||
+            !zelmora::FractionalPixelToValue(calibration, kinds, least->column, 0, low.x, low.y) ||
+            !zelmora::FractionalPixelToValue(calibration, kinds, most->column, 0, high.x, high.y)) {
+            continue;
+        }
+        const double step = traceOptions.xStep;
+        const double first = std::ceil(std::min(low.x, high.x) / step);
+        const double last = std::floor(std::max(low.x, high.x) / step);
+        if (last - first > kMaxStepPoints) {
+            continue;
+        }
+        std::vector<double> stepColumns;
+        for (double k = first; k <= last; ++k) {
+            long double column = 0;
+            if (zelmora::ValueToFractionalColumn(calibration, kinds.xAxisLog, float(k * step),
+                                                 column)) {
+                stepColumns.push_back(double(column));
+            }
+        }
+        for (const zelmora::TracedPoint& p : zelmora::PointsAtColumns(part, stepColumns)) {
+            TablePoint value;
+            if (zelmora::FractionalPixelToValue(calibration, kinds, p.column, p.row, value.x,
+                                                value.y)) {
+                points.push_back(p);
+                exactX.push_back(float(std::round(value.x / step) * step));
+            }
+        }
+    }
     // Each point goes where the next data click would put it: one undo step for the whole curve.
-    const zelmora::AxisKinds kinds = Kinds();
-    series->Current().AddPoints(
-        NewPoints(calibration, kinds, series->Current(),
-                  zelmora::PointsAlong(followed->path, zelmora::kTraceSpacing)));
-    if (followed->stops.empty()) {
+    series->Current().AddPoints(NewPoints(calibration, kinds, series->Current(), points, exactX));
+    std::vector<zelmora::TracedPoint> stops;
+    std::copy_if(followed->stops.begin(), followed->stops.end(), std::back_inserter(stops),
+                 [&](const zelmora::TracedPoint& p) { return between(p.column); });
+    if (stops.empty()) {
         return;
     }
     const char separator = platform::DecimalSeparator();
     std::string where;
-    for (const zelmora::TracedPoint& stop : followed->stops) {
+    for (const zelmora::TracedPoint& stop : stops) {
         TablePoint value;
         if (zelmora::FractionalPixelToValue(calibration, kinds, stop.column, stop.row, value.x,
                                             value.y)) {

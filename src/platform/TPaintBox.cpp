@@ -53,6 +53,13 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (onMouseUp_) {
+        const QPoint at = ClientPoint(event);
+        onMouseUp_(event->button(), event->modifiers(), at.x(), at.y());
+    }
+}
+
 void TPaintBox::keyPressEvent(QKeyEvent* event) {
     if (onKeyDown_ && onKeyDown_(event->key(), event->modifiers(), event->isAutoRepeat())) {
         event->accept();

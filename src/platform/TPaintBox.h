@@ -16,6 +16,7 @@ public:
     using MouseDownHandler =
         std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
     using MouseMoveHandler = std::function<void(Qt::KeyboardModifiers, int x, int y)>;
+    using MouseUpHandler = MouseDownHandler;
     // Answers whether it used the key; an unused key goes on to the parent widgets.
     using KeyDownHandler = std::function<bool(int key, Qt::KeyboardModifiers, bool autoRepeat)>;
 
@@ -28,6 +29,7 @@ public:
     void SetOnPaint(PaintHandler handler) { onPaint_ = std::move(handler); }
     void SetOnMouseDown(MouseDownHandler handler) { onMouseDown_ = std::move(handler); }
     void SetOnMouseMove(MouseMoveHandler handler) { onMouseMove_ = std::move(handler); }
+    void SetOnMouseUp(MouseUpHandler handler) { onMouseUp_ = std::move(handler); }
     void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
 
     void Invalidate() { update(); }
@@ -38,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -45,5 +48,6 @@ private:
     PaintHandler onPaint_;
     MouseDownHandler onMouseDown_;
     MouseMoveHandler onMouseMove_;
+    MouseUpHandler onMouseUp_;
     KeyDownHandler onKeyDown_;
 };

@@ -9,6 +9,8 @@
 #include "ui_Diagram.h"
 
 #include "PictureRgbSource.h"
+#include "TraceOptions.h"
+#include "TraceSettings.h"
 #include "core/Calibration.h"
 #include "core/NumberText.h"
 #include "platform/TPicture.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -325,6 +328,86 @@ TEST_F(DiagramTraceTest, CtrlClickOnASymbolAddsEverySymbolLeftToRightAsOneStep) 
     EXPECT_EQ(Table(), table);
     Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Table(), Texts{";"});
+}
+
+// The x values of the table's rows.
+std::vector<double> XsOf(const Texts& table) {
+    std::vector<double> xs;
+    for (const std::string& row : table) {
+        xs.push_back(Number(QString::fromStdString(row.substr(0, row.find(';')))));
+    }
+    return xs;
+}
+
+// Ctrl+drag from a point of the curve traces the curve only between the press and release
+// columns, whichever way the drag goes; a drag of a pixel or two is a click.
+TEST_F(DiagramTraceTest, CtrlDragTracesOnlyBetweenThePressAndReleaseColumns) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    auto x = [](int column) { return 10.0 * (column - ChartLeft) / (ChartRight - ChartLeft); };
+    for (const int release : {460, 180}) {
+        driver::EmptyTable(*window);
+        driver::DragView(*window, OnTheWave, {release, 50}, Qt::ControlModifier);
+        const std::vector<double> xs = XsOf(Table());
+        ASSERT_GT(xs.size(), 5u) << release;
+        const auto [least, most] = std::minmax_element(xs.begin(), xs.end());
+        const double from = x(std::min(OnTheWave.x(), release));
+        const double to = x(std::max(OnTheWave.x(), release));
+        EXPECT_NEAR(*least, from, 0.01) << release;
+        EXPECT_NEAR(*most, to, 0.01) << release;
+    }
+    driver::EmptyTable(*window);
+    driver::DragView(*window, OnTheWave, OnTheWave + QPoint(2, 9), Qt::ControlModifier);
+    EXPECT_EQ(Table(), TracedTexts(OnTheWave));
+}
+
+// The tracing settings (Ctrl+T): a spacing of 5 pixels gives twice the points; a step in x gives
+// points at its multiples exactly; a step that is no number above 0 is refused; the settings are
+// kept for the next run.
+TEST_F(DiagramTraceTest, TheTracingSettingsSetTheSpacingOrAnXStepAndAreKept) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    auto settle = [&](std::function<void(TTraceSettingsForm&)> set) {
+        AnswerNextModal(ExpectedModal::Dialog("TTraceSettingsForm"), [set](QWidget* modal) {
+            auto* dialog = qobject_cast<TTraceSettingsForm*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            set(*dialog);
+        });
+        Key(form().PaintBox1, Qt::Key_T, Qt::ControlModifier);
+    };
+    settle([](TTraceSettingsForm& d) {
+        d.Spacing->setValue(5);
+        d.OKButton->click();
+    });
+    CtrlClick(OnTheWave);
+    EXPECT_EQ(Table().size(), 131u); // 10 pixels apart: 66
+    driver::EmptyTable(*window);
+
+    settle([](TTraceSettingsForm& d) {
+        d.ByXStep->setChecked(true);
+        d.XStep->setText("0");
+        AcceptNextModal(ExpectedModal::MessageBox("Az x-lépésköz"));
+        d.OKButton->click();
+        EXPECT_TRUE(d.isVisible());
+        d.XStep->setText("1,5");
+        d.Tolerance->setValue(30);
+        d.OKButton->click();
+    });
+    CtrlClick(OnTheWave);
+    const std::vector<std::string> xs = [&] {
+        std::vector<std::string> texts;
+        for (const std::string& row : Table()) {
+            texts.push_back(row.substr(0, row.find(';')));
+        }
+        return texts;
+    }();
+    EXPECT_EQ(xs, (std::vector<std::string>{"1,5", "3", "4,5", "6", "7,5", "9"}));
+    const TraceOptions kept = TraceOptions::Load();
+    EXPECT_TRUE(kept.byXStep);
+    EXPECT_EQ(kept.xStep, 1.5);
+    EXPECT_EQ(kept.spacing, 5);
+    EXPECT_EQ(kept.tolerance, 30);
+    TraceOptions().Save();
 }
 
 } // namespace

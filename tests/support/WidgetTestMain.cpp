@@ -1,5 +1,6 @@
 #include "support/ModalAnswer.h"
 #include "support/Offscreen.h"
+#include "support/PrivateSettings.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     UseOffscreenWithoutDisplay();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    const PrivateSettings settings;
     WatchModals([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
     // Appended last, so told of a test's end before the printer reports its result.
     ::testing::UnitTest::GetInstance()->listeners().Append(new EveryAnswerUsed);
