@@ -1,7 +1,8 @@
-// Following a curve on a 6000 x 4000 JPEG chart: the trace itself (colour, region, points) read
-// through the picture's pixel adapter, the whole Ctrl+click through the window (trace, conversion,
-// table rows and the undo step), and, as the yardstick, one read of every pixel of the picture
-// through the same adapter.
+// Following a curve on a 6000 x 4000 JPEG chart: the trace itself (the plot frame, the colour, the
+// path, the points) read through the picture's pixel adapter, as the first Ctrl+click on a picture
+// does it; the whole Ctrl+click through the window (trace, conversion, table rows and the undo
+// step), where the frame found by the first click is kept; the frame search alone; and, as the
+// yardstick, one read of every pixel of the picture through the same adapter.
 
 #include "Diagram.h"
 #include "PictureRgbSource.h"
@@ -9,6 +10,7 @@
 #include "ui_Diagram.h"
 
 #include "core/extraction/CurveTrace.h"
+#include "core/extraction/PlotFrame.h"
 #include "platform/TPicture.h"
 
 #include "support/WindowDriver.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
@@ -88,6 +91,19 @@ void BM_TraceCurve_6000x4000(benchmark::State& state) {
     state.counters["points"] = double(points);
 }
 
+void BM_PlotFrame_6000x4000(benchmark::State& state) {
+    const zelmora::PictureSource source = app::PictureRgbSource(Chart());
+    for (auto _ : state) {
+        const std::optional<zelmora::PlotFrame> frame =
+            zelmora::FindPlotFrame(source, kClickColumn, kClickRow);
+        if (!frame) {
+            state.SkipWithError("no frame found");
+            break;
+        }
+        benchmark::DoNotOptimize(frame->topLeft.column);
+    }
+}
+
 void BM_ReadEveryPixel_6000x4000(benchmark::State& state) {
     const zelmora::PictureSource source = app::PictureRgbSource(Chart());
     std::vector<std::uint8_t> row(3 * std::size_t(kWidth));
@@ -109,8 +125,19 @@ void BM_TraceClick_6000x4000(benchmark::State& state) {
     for (auto _ : state) {
         driver::ClickView(window, kClickColumn, kClickRow, Qt::LeftButton, Qt::ControlModifier);
         state.PauseTiming();
-        if (form.DataGrid->RowCount() != 601) {
-            state.SkipWithError("the trace did not fill 600 rows");
+        // The curve runs from the left axis (x = -0.1) to the picture's right edge (x = 10.2).
+        double least = 1e9;
+        double most = -1e9;
+        for (int r = 1; r < form.DataGrid->RowCount(); ++r) {
+            bool number = false;
+            const double x = form.DataGrid->Cells(0, r).toDouble(&number);
+            if (number) {
+                least = std::min(least, x);
+                most = std::max(most, x);
+            }
+        }
+        if (least > -0.05 || most < 10.1) {
+            state.SkipWithError("the trace did not follow the curve from end to end");
             break;
         }
         window.UndoTableChange();
@@ -122,4 +149,5 @@ void BM_TraceClick_6000x4000(benchmark::State& state) {
 
 BENCHMARK(BM_TraceCurve_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TraceClick_6000x4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFrame_6000x4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEveryPixel_6000x4000)->Unit(benchmark::kMillisecond);

@@ -4,13 +4,12 @@
 
 #include "platform/TPicture.h"
 #include "support/PrivateDisplay.h"
+#include "support/PrivateSettings.h"
 #include "support/ProcessStatus.h"
 #include "support/WindowDriver.h"
 #include "ui_Diagram.h"
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
@@ -30,8 +29,7 @@ std::optional<int> RunWindowPeakChild(int argc, char** argv) {
         return std::nullopt;
     }
     QApplication application(argc, argv);
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const PrivateSettings settings;
     TDiagramForm window;
     ShowAndWaitForFirstFrame(window);
     if (load) {

@@ -2,6 +2,7 @@
 // display there is, or on Qt's offscreen platform where there is none.
 
 #include "support/Offscreen.h"
+#include "support/PrivateSettings.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     UseOffscreenWithoutDisplay();
     QApplication application(argc, argv);
+    const PrivateSettings settings;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

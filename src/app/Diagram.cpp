@@ -86,10 +86,15 @@ void TDiagramForm::WireEvents() {
                 }
             });
         });
-    ui->PaintBox1->SetOnMouseUp([this](Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-        CornerRelease();
-        TApplication::Guarded(this, [&] { MarkRelease(View().ToPicture({X, Y})); });
-    });
+    ui->PaintBox1->SetOnMouseUp(
+        [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y) {
+            CornerRelease();
+            const zelmora::ViewPixel at = View().ToPicture({X, Y});
+            TApplication::Guarded(this, [&] {
+                MarkRelease(at);
+                Image1MouseUp(button, shift, at.column, at.row);
+            });
+        });
 }
 
 void TDiagramForm::Image2DblClick() {

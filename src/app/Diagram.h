@@ -11,6 +11,7 @@
 // name their files.
 
 #include "PictureOrigin.h"
+#include "TraceOptions.h"
 
 #include "core/Calibration.h"
 #include "core/PointMarks.h"
@@ -21,8 +22,10 @@
 #include "core/extraction/PlotFrame.h"
 #include "core/straighten/CornerHandles.h"
 #include "core/straighten/Straightening.h"
+#include "core/extraction/PlotFrames.h"
 #include "platform/TFileDialog.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -77,6 +80,8 @@ public:
     bool PixelToValue(std::int32_t column, std::int32_t row, float& x, float& y) const;
     bool ValueToPixel(float x, float y, std::int32_t& column, std::int32_t& row) const;
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    // Ends a Ctrl+click or a Ctrl+drag in data entry: the trace starts at the press.
+    void Image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void xAxisPaint(TCanvas& canvas);
     void yAxisPaint(TCanvas& canvas);
 
@@ -110,8 +115,9 @@ public:
     void ZoomToActualSize();
     void ZoomToWholePicture();
 
-    // DiagramTable.cpp: erasing the point table.
+    // DiagramTable.cpp: erasing the point table, sorting it by x.
     void EraseButtonClick();
+    void SortByXClick();
 
     // DiagramExport.cpp: the current series as a CSV file and on the clipboard; every series side
     // by side, the same two ways.
@@ -170,6 +176,8 @@ public:
     // DiagramGestures.cpp: gestures beyond the buttons: a picture pasted with Ctrl+V, undo and
     // redo of the table changes, the Delete key in the table, the keyboard on the focused view.
     void PastePicture();
+    // DiagramTrace.cpp: the tracing settings dialog (Ctrl+T).
+    void TraceSettingsClick();
     void UndoTableChange();
     void RedoTableChange();
     void DataGridDeleteKey();
@@ -248,16 +256,17 @@ private:
     void ShowZoom();
     // DiagramTable.cpp
     void DataClick(int X, int Y);
-    // DiagramTrace.cpp: Ctrl with a data click follows the curve under the pointer and appends
-    // its points.
-    void TraceClick(int X, int Y);
+    // DiagramTrace.cpp: Ctrl with a data click finds the symbols like the one under the pointer,
+    // or follows the curve there, and appends the points; with columns, only those between them
+    // (a Ctrl+drag).
+    void TraceClick(int X, int Y, std::optional<std::pair<double, double>> columns = std::nullopt);
     // DiagramFit.cpp: the fitted curve and the points of the last fit, in the function colour.
     void DrawFitOverlay(TCanvas& canvas);
     // DiagramStraighten.cpp
     void SetUpStraighten();
     // The plot frame around the pointer, else around the middle of the part of the picture in
     // view.
-    std::optional<zelmora::PlotFrame> FrameInView() const;
+    std::optional<zelmora::PlotFrame> FrameInView();
     void ConfirmStraighten();
     void UndoStraighten();
     // Shows the straightened picture made by `step` from the picture shown, which is kept for the
@@ -315,6 +324,14 @@ private:
     bool cornerDragged = false;
     QLabel* straightenHint = nullptr;
     zelmora::Zoom zoom;
+    // The plot frames found on the picture, forgotten whenever it is replaced.
+    zelmora::PlotFrames plotFrames;
+    // How Ctrl+clicks trace, as the settings dialog last set it.
+    TraceOptions traceOptions = TraceOptions::Load();
+    // Where a Ctrl+click in data entry was pressed, until the button comes up.
+    std::optional<QPoint> tracePress;
+    // A Ctrl+click whose release lies at most this many columns from its press is no drag.
+    static constexpr int kDragSlop = 2;
     zelmora::Calibration calibration;
     std::int32_t mouseX = 0;
     std::int32_t mouseY = 0;

@@ -89,6 +89,7 @@ void TDiagramForm::WireGestures() {
     shortcut(Qt::CTRL | Qt::Key_0, &TDiagramForm::ZoomToActualSize);
     shortcut(Qt::CTRL | Qt::Key_9, &TDiagramForm::ZoomToWholePicture);
     shortcut(Qt::CTRL | Qt::Key_R, &TDiagramForm::StraightenKey);
+    shortcut(Qt::CTRL | Qt::Key_T, &TDiagramForm::TraceSettingsClick);
     ui->PaintBox1->SetOnKeyDown([this](int key, Qt::KeyboardModifiers shift, bool autoRepeat) {
         return PaintBox1KeyDown(key, shift, autoRepeat);
     });
@@ -150,6 +151,7 @@ void TDiagramForm::PastePicture() {
     }
     ForgetStraightening();
     picture = std::move(pasted);
+    plotFrames.Forget();
     pictureOrigin = PictureOrigin();
     ShowAtActualSize();
     ui->PaintBox1->Invalidate();
@@ -202,8 +204,10 @@ bool TDiagramForm::PaintBox1KeyDown(int key, Qt::KeyboardModifiers shift, bool a
     case Qt::Key_Space:
         // A held key would click again with every repeat.
         if (!autoRepeat) {
-            TApplication::Guarded(this,
-                                  [&] { Image1MouseDown(Qt::LeftButton, shift, mouseX, mouseY); });
+            TApplication::Guarded(this, [&] {
+                Image1MouseDown(Qt::LeftButton, shift, mouseX, mouseY);
+                Image1MouseUp(Qt::LeftButton, shift, mouseX, mouseY);
+            });
         }
         return true;
     default:

@@ -6,9 +6,13 @@
 #include "ui_Diagram.h"
 
 #include "AxleSelect.h"
+
 #include "platform/Locale.h"
 #include "platform/TCanvas.h"
 #include "platform/TScrollView.h"
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 zelmora::AxisKinds TDiagramForm::Kinds() const {
     return {ui->xAxisLog->isChecked(), ui->yAxisLog->isChecked()};
@@ -48,9 +52,24 @@ void TDiagramForm::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers shift,
     if (ui->AxisSet->isChecked()) {
         ScaleClick(X, Y);
     } else if (shift & Qt::ControlModifier) {
-        TraceClick(X, Y);
+        // Followed when the button comes up: a drag to another column traces only up to it.
+        tracePress = QPoint(X, Y);
     } else {
         DataClick(X, Y);
+    }
+}
+
+void TDiagramForm::Image1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int) {
+    if (!tracePress) {
+        return;
+    }
+    const QPoint press = *tracePress;
+    tracePress.reset();
+    if (std::abs(X - press.x()) <= kDragSlop) {
+        TraceClick(press.x(), press.y());
+    } else {
+        TraceClick(press.x(), press.y(),
+                   std::pair<double, double>(std::min(press.x(), X), std::max(press.x(), X)));
     }
 }
 

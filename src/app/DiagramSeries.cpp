@@ -177,6 +177,7 @@ void TDiagramForm::ShowSeriesMenu(const QPoint& globalPos, int index) {
         act(QStringLiteral("Kijelölt sorok törlése"), [this] {
             RemoveSelectedRows();
         })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        act(QStringLiteral("Rendezés x szerint"), [this] { SortByXClick(); });
     }
     if (index >= 0) {
         act(QStringLiteral("Átnevezés..."), [this, index] { RenameSeries(index); });

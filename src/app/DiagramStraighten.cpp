@@ -17,7 +17,7 @@
 #include "platform/TStringGrid.h"
 
 #include "core/Exception.h"
-#include "core/extraction/PlotFrame.h"
+#include "core/extraction/PlotFrames.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -102,12 +102,12 @@ void TDiagramForm::StraightenKey() {
     ui->PaintBox1->Invalidate();
 }
 
-std::optional<zelmora::PlotFrame> TDiagramForm::FrameInView() const {
+std::optional<zelmora::PlotFrame> TDiagramForm::FrameInView() {
     const BusyCursor busy;
     const zelmora::PictureSource source = app::PictureRgbSource(*picture);
     // Around the pointer first (a page of several charts: the one pointed at), else around the
     // middle of the part of the picture in view.
-    if (std::optional<zelmora::PlotFrame> frame = zelmora::FindPlotFrame(source, mouseX, mouseY)) {
+    if (std::optional<zelmora::PlotFrame> frame = plotFrames.Around(source, mouseX, mouseY)) {
         return frame;
     }
     const QSize room = ui->ScrollBox1->viewport()->size();
@@ -117,7 +117,7 @@ std::optional<zelmora::PlotFrame> TDiagramForm::FrameInView() const {
         (std::max(shown.left, 0) + std::min(shown.right, picture->Width())) / 2;
     const std::int32_t row =
         (std::max(shown.top, 0) + std::min(shown.bottom, picture->Height())) / 2;
-    return zelmora::FindPlotFrame(source, column, row);
+    return plotFrames.Around(source, column, row);
 }
 
 void TDiagramForm::ShowCornerHint() {
@@ -253,6 +253,7 @@ void TDiagramForm::ApplyStraighten(const zelmora::Straightening& step,
                                    std::unique_ptr<TPicture> straightened) {
     originalPicture = std::move(picture);
     picture = std::move(straightened);
+    plotFrames.Forget();
     straightening = step;
 }
 
@@ -269,6 +270,7 @@ void TDiagramForm::UndoStraighten() {
     }
     SetMarkers(back);
     picture = std::move(originalPicture);
+    plotFrames.Forget();
     straightening.reset();
     ShowNewPixels();
 }

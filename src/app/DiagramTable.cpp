@@ -1,4 +1,4 @@
-// The point table's buttons and clicks: data clicks and erasing.
+// The point table's buttons, clicks and commands: data clicks, erasing, sorting by x.
 
 #include "Diagram.h"
 
@@ -27,4 +27,9 @@ void TDiagramForm::EraseButtonClick() {
         return;
     }
     series->Current().Erase();
+}
+
+void TDiagramForm::SortByXClick() {
+    CurrentGrid().CommitEdit();
+    series->Current().SortByX();
 }

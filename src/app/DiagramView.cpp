@@ -101,6 +101,7 @@ void TDiagramForm::ReplacePicture(const std::function<void(TPicture&)>& load,
                                   const PictureOrigin& origin) {
     ForgetStraightening();
     picture = std::make_unique<TPicture>();
+    plotFrames.Forget();
     pictureOrigin = PictureOrigin();
     // The view gives up the old picture's size first, so a failed load leaves no scroll bars;
     // a new picture shows at 100 %.

@@ -274,6 +274,7 @@ void TDiagramForm::RestoreWork(const zelmora::Work& work, std::unique_ptr<TPictu
                      : PictureOrigin();
     ForgetStraightening();
     picture = std::move(decoded);
+    plotFrames.Forget();
     if (straightened) {
         // The markers kept are the straightened picture's; the way back carries them along.
         const zelmora::Straightening& step = *work.picture->straightening;

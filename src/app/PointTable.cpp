@@ -4,6 +4,7 @@
 
 #include "core/NumberText.h"
 #include "core/PolynomialFit.h"
+#include "core/RowOrder.h"
 #include "platform/Locale.h"
 #include "platform/TStringGrid.h"
 
@@ -167,6 +168,28 @@ void PointTable::DeleteSelectedCells() {
     Record([this](TableStep& step) {
         for (const QPoint& cell : grid_.SelectedCells()) {
             step.SetCells(cell.x(), cell.y(), QString());
+        }
+    });
+}
+
+void PointTable::SortByX() {
+    const std::vector<int> order = zelmora::RowsByX(RowCount(), AnsiCells());
+    // Every row's texts as they were, before any row is written over.
+    const int columns = ColCount();
+    std::vector<QString> before;
+    for (int row = 1; row < RowCount(); ++row) {
+        for (int col = 0; col < columns; ++col) {
+            before.push_back(grid_.Cells(col, row));
+        }
+    }
+    Record([&](TableStep& step) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const int row = int(i) + 1;
+            for (int col = 0; col < columns; ++col) {
+                step.SetCells(
+                    col, row,
+                    before[std::size_t(order[i] - 1) * std::size_t(columns) + std::size_t(col)]);
+            }
         }
     });
 }

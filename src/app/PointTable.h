@@ -61,6 +61,8 @@ public:
     void Erase();
     // Empties the selected cells: one undo step.
     void DeleteSelectedCells();
+    // Puts the rows in the order of their x values (zelmora::RowsByX): one undo step.
+    void SortByX();
     // Takes a step of this table back (forward false) or makes it again.
     void Replay(const TableStep& step, bool forward);
 

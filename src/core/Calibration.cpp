@@ -73,13 +73,10 @@ float FractionalPositionToValue(const Axis& axis, long double position) {
     return OffsetToValue(axis, position - axis.minPixel);
 }
 
-// The position rounded by `whole` (truncation toward zero or rounding to nearest); nullopt for a
-// value <= 0 on a logarithmic axis and for a position outside the 32-bit range. Throws the
-// floating-point faults.
-std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value,
-                                            long double (*whole)(long double)) {
+// The position of a value, between pixels; nullopt for a value <= 0 on a logarithmic axis.
+// Throws the floating-point faults.
+std::optional<long double> ValueToFractionalPosition(const Axis& axis, float value) {
     const long double pixelSpan = PixelDifference(axis.maxPixel, axis.minPixel);
-    long double position = 0;
     if (axis.logarithmic) {
         if (value <= 0) {
             return std::nullopt;
@@ -87,13 +84,23 @@ std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value,
         const long double lnValue = LnSingle(value);
         const long double lnMin = LnSingle(axis.minValue);
         const long double lnMax = LnSingle(axis.maxValue);
-        position = CheckedDivide((lnValue - lnMin) * pixelSpan, lnMax - lnMin) + axis.minPixel;
-    } else {
-        const long double valueOffset = static_cast<long double>(value) - axis.minValue;
-        const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
-        position = CheckedDivide(pixelSpan * valueOffset, valueSpan) + axis.minPixel;
+        return CheckedDivide((lnValue - lnMin) * pixelSpan, lnMax - lnMin) + axis.minPixel;
     }
-    const long double rounded = whole(position);
+    const long double valueOffset = static_cast<long double>(value) - axis.minValue;
+    const long double valueSpan = static_cast<long double>(axis.maxValue) - axis.minValue;
+    return CheckedDivide(pixelSpan * valueOffset, valueSpan) + axis.minPixel;
+}
+
+// The position rounded by `whole` (truncation toward zero or rounding to nearest); nullopt for a
+// value <= 0 on a logarithmic axis and for a position outside the 32-bit range. Throws the
+// floating-point faults.
+std::optional<std::int32_t> ValueToPosition(const Axis& axis, float value,
+                                            long double (*whole)(long double)) {
+    const std::optional<long double> position = ValueToFractionalPosition(axis, value);
+    if (!position) {
+        return std::nullopt;
+    }
+    const long double rounded = whole(*position);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
           rounded <= std::numeric_limits<std::int32_t>::max())) {
         return std::nullopt;
@@ -171,6 +178,20 @@ bool ValueToNearestPixel(const Calibration& calibration, AxisKinds kinds, float 
                          std::int32_t& column, std::int32_t& row) {
     return PointToPixel(calibration, kinds, x, y, column, row,
                         [](long double position) { return std::round(position); });
+}
+
+bool ValueToFractionalColumn(const Calibration& calibration, bool xAxisLog, float x,
+                             long double& column) {
+    try {
+        const std::optional<long double> position =
+            ValueToFractionalPosition(XAxis(calibration, xAxisLog), x);
+        if (position) {
+            column = *position;
+        }
+        return position.has_value();
+    } catch (...) {
+        return false;
+    }
 }
 
 float ColumnToValue(const Calibration& calibration, bool xAxisLog, std::int32_t column) {

@@ -65,6 +65,11 @@ bool ValueToPixel(const Calibration& calibration, AxisKinds kinds, float x, floa
 bool ValueToNearestPixel(const Calibration& calibration, AxisKinds kinds, float x, float y,
                          std::int32_t& column, std::int32_t& row);
 
+// The column of an x value, between pixels (the inverse of FractionalPixelToValue's x); false for
+// a value <= 0 on a logarithmic axis or a fault.
+bool ValueToFractionalColumn(const Calibration& calibration, bool xAxisLog, float x,
+                             long double& column);
+
 // The x half of PixelToValue on its own; throws the floating-point faults instead of answering.
 float ColumnToValue(const Calibration& calibration, bool xAxisLog, std::int32_t column);
 

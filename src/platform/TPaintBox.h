@@ -17,6 +17,7 @@ public:
     using MouseDownHandler =
         std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
     using MouseMoveHandler = std::function<void(Qt::KeyboardModifiers, int x, int y)>;
+    using MouseUpHandler = MouseDownHandler;
     // Answers whether it used the key; an unused key goes on to the parent widgets.
     using KeyDownHandler = std::function<bool(int key, Qt::KeyboardModifiers, bool autoRepeat)>;
 
@@ -30,7 +31,7 @@ public:
     void SetOnMouseDown(MouseDownHandler handler) { onMouseDown_ = std::move(handler); }
     void SetOnMouseMove(MouseMoveHandler handler) { onMouseMove_ = std::move(handler); }
     // A button let go over the box, or after a press in it wherever the pointer is then.
-    void SetOnMouseUp(MouseDownHandler handler) { onMouseUp_ = std::move(handler); }
+    void SetOnMouseUp(MouseUpHandler handler) { onMouseUp_ = std::move(handler); }
     void SetOnKeyDown(KeyDownHandler handler) { onKeyDown_ = std::move(handler); }
 
     void Invalidate() { update(); }
@@ -51,6 +52,6 @@ private:
     PaintHandler onPaint_;
     MouseDownHandler onMouseDown_;
     MouseMoveHandler onMouseMove_;
-    MouseDownHandler onMouseUp_;
+    MouseUpHandler onMouseUp_;
     KeyDownHandler onKeyDown_;
 };

@@ -9,15 +9,19 @@
 #include "ui_Diagram.h"
 
 #include "PictureRgbSource.h"
+#include "TraceOptions.h"
+#include "TraceSettings.h"
 #include "core/Calibration.h"
 #include "core/NumberText.h"
 #include "platform/TPicture.h"
 
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +54,6 @@ using Texts = std::vector<std::string>;
 // The cells are written with the locale's separator: a comma here.
 class DiagramTraceTest : public HungarianWindowTest {
 protected:
-
     void LoadWaveChart() {
         const QString path = folder.filePath("wave.bmp");
         ASSERT_TRUE(MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}}).save(path));
@@ -115,7 +118,7 @@ TEST_F(DiagramTraceTest, CtrlClickWritesTheCurvesValuesOnLinearAndLogarithmicAxe
         Calibrate(row.x, row.y);
         CtrlClick(OnTheWave);
         const Texts expected = TracedTexts(OnTheWave);
-        ASSERT_EQ(expected.size(), 49u) << row.name; // columns 69..549, every 10th
+        ASSERT_EQ(expected.size(), 66u) << row.name; // 10 pixels apart along the wave
         EXPECT_EQ(Table(), expected) << row.name;
 
         // Back in picture pixels through the scales, each value pair lies on the drawn curve.
@@ -134,7 +137,8 @@ TEST_F(DiagramTraceTest, CtrlClickWritesTheCurvesValuesOnLinearAndLogarithmicAxe
             worst = std::max(worst, off);
         }
         EXPECT_LE(sum / (Rows() - 1), 0.25) << row.name;
-        EXPECT_LE(worst, 0.75) << row.name;
+        // The caps stand past the ends (CurveTraceChartTest says why this counts them).
+        EXPECT_LE(worst, 1.1) << row.name;
     }
 }
 
@@ -153,7 +157,7 @@ TEST_F(DiagramTraceTest, TheTraceFillsFreeRowsAsDataClicksWouldAndIsOneUndoStep)
     Texts expected{before[0], traced[0], before[2]};
     expected.insert(expected.end(), traced.begin() + 1, traced.end());
     EXPECT_EQ(Table(), expected);
-    EXPECT_EQ(Rows(), 1 + 3 + 48);
+    EXPECT_EQ(Rows(), int(1 + 3 + traced.size() - 1));
 
     Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Table(), before);
@@ -215,7 +219,195 @@ TEST_F(DiagramTraceTest, CtrlSpaceTracesAtTheKeyboardPointerWhileSpaceAndClicksA
     Key(form().PaintBox1, Qt::Key_Space, Qt::ControlModifier);
     const Texts table = Table();
     ASSERT_GT(table.size(), 2u);
-    EXPECT_EQ(Texts(table.begin() + 2, table.end()), TracedTexts(OnTheWave));
+    // The traced point within half a pixel of the clicked one is not added again.
+    const Texts traced = TracedTexts(OnTheWave);
+    EXPECT_EQ(table.size() - 2, traced.size() - 1);
+    for (auto row = table.begin() + 2; row != table.end(); ++row) {
+        EXPECT_NE(std::find(traced.begin(), traced.end(), *row), traced.end()) << *row;
+    }
+}
+
+TEST_F(DiagramTraceTest, ASecondTraceAddsNoPointTwiceAndAStopAtAGapIsTold) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick(OnTheWave);
+    const Texts once = Table();
+    ASSERT_GT(once.size(), 40u);
+    CtrlClick({OnTheWave.x() + 40, int(std::lround(Wave(OnTheWave.x() + 40)))});
+    EXPECT_EQ(Table(), once) << "every point lies on one already in the table";
+
+    // A white box over the middle of the wave: the trace from its left stops there and says so.
+    QImage chart = MakeTraceChart({{Wave, WaveFrom, WaveTo, Qt::red}});
+    QPainter(&chart).fillRect(QRect(280, ChartTop + 1, 60, ChartBottom - ChartTop - 2), Qt::white);
+    const QString path = folder.filePath("gap.bmp");
+    ASSERT_TRUE(chart.save(path));
+    Load(path);
+    driver::EmptyTable(*window);
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    AcceptNextModal(ExpectedModal::MessageBox("A görbe követése egy hézagnál megállt"));
+    CtrlClick({200, int(std::lround(Wave(200)))});
+    const std::string told = LastModalText().toStdString();
+    EXPECT_NE(told.find("x = 4,38"), std::string::npos) << told; // column 279 of 60..560
+    const Texts table = Table();
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.front().substr(0, 3), "0,1");
+    EXPECT_EQ(table.back().substr(0, 3), "4,3");
+}
+
+// The plot frame found by a trace is kept with its picture only: on a new picture without axes
+// the same wave, drawn wider than the old frame, is followed past where that frame was.
+TEST_F(DiagramTraceTest, TheFrameFoundGoesWithItsPicture) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick(OnTheWave);
+    ASSERT_GT(Table().size(), 40u);
+    QImage bare(600, 400, QImage::Format_RGB32);
+    bare.fill(Qt::white);
+    {
+        QPainter painter(&bare);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::red, 2));
+        QPolygonF wave;
+        for (double c = 20; c <= 590; c += 0.5) {
+            wave << QPointF(c + 0.5, Wave(c) + 0.5);
+        }
+        painter.drawPolyline(wave);
+    }
+    const QString path = folder.filePath("bare.bmp");
+    ASSERT_TRUE(bare.save(path));
+    Load(path);
+    driver::EmptyTable(*window);
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick(OnTheWave);
+    const Texts table = Table();
+    ASSERT_FALSE(table.empty());
+    auto x = [](const std::string& row) {
+        return Number(QString::fromStdString(row.substr(0, row.find(';'))));
+    };
+    // Columns 20 and 590 of 60..560.
+    EXPECT_LT(x(table.front()), -0.7);
+    EXPECT_GT(x(table.back()), 10.5);
+}
+
+// Ctrl+click on a symbol: every symbol like it inside the frame, left to right, one undo step; a
+// second Ctrl+click adds none of them again.
+TEST_F(DiagramTraceTest, CtrlClickOnASymbolAddsEverySymbolLeftToRightAsOneStep) {
+    QImage chart = MakeTraceChart({});
+    const std::vector<QPointF> centres{
+        {300.3, 120.6}, {120.7, 200.2}, {450.2, 250.8}, {210.5, 90.4}};
+    {
+        QPainter painter(&chart);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(31, 119, 180));
+        for (const QPointF& c : centres) {
+            painter.drawEllipse(c + QPointF(0.5, 0.5), 4.5, 4.5);
+        }
+    }
+    const QString path = folder.filePath("symbols.bmp");
+    ASSERT_TRUE(chart.save(path));
+    Load(path);
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    CtrlClick({300, 121});
+    const Texts table = Table();
+    ASSERT_EQ(table.size(), centres.size());
+    std::vector<double> columns;
+    for (const std::string& row : table) {
+        const double x = Number(QString::fromStdString(row.substr(0, row.find(';'))));
+        columns.push_back(ChartLeft + (ChartRight - ChartLeft) * x / 10);
+    }
+    std::vector<double> expected;
+    for (const QPointF& c : centres) {
+        expected.push_back(c.x());
+    }
+    std::sort(expected.begin(), expected.end());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(columns[i], expected[i], 0.2) << i;
+    }
+    CtrlClick({121, 200});
+    EXPECT_EQ(Table(), table);
+    Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Table(), Texts{";"});
+}
+
+// The x values of the table's rows.
+std::vector<double> XsOf(const Texts& table) {
+    std::vector<double> xs;
+    for (const std::string& row : table) {
+        xs.push_back(Number(QString::fromStdString(row.substr(0, row.find(';')))));
+    }
+    return xs;
+}
+
+// Ctrl+drag from a point of the curve traces the curve only between the press and release
+// columns, whichever way the drag goes; a drag of a pixel or two is a click.
+TEST_F(DiagramTraceTest, CtrlDragTracesOnlyBetweenThePressAndReleaseColumns) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    auto x = [](int column) { return 10.0 * (column - ChartLeft) / (ChartRight - ChartLeft); };
+    for (const int release : {460, 180}) {
+        driver::EmptyTable(*window);
+        driver::DragView(*window, OnTheWave, {release, 50}, Qt::ControlModifier);
+        const std::vector<double> xs = XsOf(Table());
+        ASSERT_GT(xs.size(), 5u) << release;
+        const auto [least, most] = std::minmax_element(xs.begin(), xs.end());
+        const double from = x(std::min(OnTheWave.x(), release));
+        const double to = x(std::max(OnTheWave.x(), release));
+        EXPECT_NEAR(*least, from, 0.01) << release;
+        EXPECT_NEAR(*most, to, 0.01) << release;
+    }
+    driver::EmptyTable(*window);
+    driver::DragView(*window, OnTheWave, OnTheWave + QPoint(2, 9), Qt::ControlModifier);
+    EXPECT_EQ(Table(), TracedTexts(OnTheWave));
+}
+
+// The tracing settings (Ctrl+T): a spacing of 5 pixels gives twice the points; a step in x gives
+// points at its multiples exactly; a step that is no number above 0 is refused; the settings are
+// kept for the next run.
+TEST_F(DiagramTraceTest, TheTracingSettingsSetTheSpacingOrAnXStepAndAreKept) {
+    LoadWaveChart();
+    Calibrate({"0", "10", false}, {"0", "6", false});
+    auto settle = [&](std::function<void(TTraceSettingsForm&)> set) {
+        AnswerNextModal(ExpectedModal::Dialog("TTraceSettingsForm"), [set](QWidget* modal) {
+            auto* dialog = qobject_cast<TTraceSettingsForm*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            set(*dialog);
+        });
+        Key(form().PaintBox1, Qt::Key_T, Qt::ControlModifier);
+    };
+    settle([](TTraceSettingsForm& d) {
+        d.Spacing->setValue(5);
+        d.OKButton->click();
+    });
+    CtrlClick(OnTheWave);
+    EXPECT_EQ(Table().size(), 131u); // 10 pixels apart: 66
+    driver::EmptyTable(*window);
+
+    settle([](TTraceSettingsForm& d) {
+        d.ByXStep->setChecked(true);
+        d.XStep->setText("0");
+        AcceptNextModal(ExpectedModal::MessageBox("Az x-lépésköz"));
+        d.OKButton->click();
+        EXPECT_TRUE(d.isVisible());
+        d.XStep->setText("1,5");
+        d.Tolerance->setValue(30);
+        d.OKButton->click();
+    });
+    CtrlClick(OnTheWave);
+    const std::vector<std::string> xs = [&] {
+        std::vector<std::string> texts;
+        for (const std::string& row : Table()) {
+            texts.push_back(row.substr(0, row.find(';')));
+        }
+        return texts;
+    }();
+    EXPECT_EQ(xs, (std::vector<std::string>{"1,5", "3", "4,5", "6", "7,5", "9"}));
+    const TraceOptions kept = TraceOptions::Load();
+    EXPECT_TRUE(kept.byXStep);
+    EXPECT_EQ(kept.xStep, 1.5);
+    EXPECT_EQ(kept.spacing, 5);
+    EXPECT_EQ(kept.tolerance, 30);
+    TraceOptions().Save();
 }
 
 } // namespace

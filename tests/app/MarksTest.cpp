@@ -21,10 +21,12 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,7 @@ TEST_F(MarksTest, ACurveTraceMarksEveryPointItAdds) {
 
     const QImage view = View();
     ASSERT_TRUE(window->ScaleIsValid());
+    std::vector<QPoint> marks;
     for (int r = 1; r < form().DataGrid->RowCount(); ++r) {
         SCOPED_TRACE(r);
         const float x = static_cast<float>(zelmora::ParseNumber(Cell(0, r).toStdString()));
@@ -250,7 +253,11 @@ TEST_F(MarksTest, ACurveTraceMarksEveryPointItAdds) {
         std::int32_t row = 0;
         ASSERT_TRUE(zelmora::ValueToNearestPixel(window->CalibrationRecord(), {false, false}, x, y,
                                                  column, row));
-        EXPECT_TRUE(ShowsMark(view, {column, row}, Mark));
+        marks.emplace_back(column, row);
+    }
+    for (const QPoint at : marks) {
+        SCOPED_TRACE(at.x());
+        EXPECT_TRUE(ShowsMark(view, at, Mark, marks));
     }
 }
 

@@ -161,6 +161,33 @@ TEST_F(PointTableTest, AClickOnThePictureKeepsTheTextBeingTyped) {
     ExpectRow(2, "3", "4");
 }
 
+// The table's menu sorts the rows by x: numbers by value (equal ones in their order), then texts
+// that are no number, then the free rows, where the next click goes. One undo step.
+TEST_F(PointTableTest, SortByXFromTheTablesMenuIsOneUndoStep) {
+    CalibrateTenByTen();
+    const TableRows before{{"5", "1"},  {"", "7"},  {"abc", "2"},
+                           {"-1", "3"}, {"5", "0"}, {"10", "4"}};
+    SetRows(before);
+    auto rows = [&] {
+        TableRows shown;
+        for (int r = 1; r < form().DataGrid->RowCount(); ++r) {
+            shown.emplace_back(Cell(0, r), Cell(1, r));
+        }
+        return shown;
+    };
+    const TableRows sorted{{"-1", "3"}, {"5", "1"},   {"5", "0"},
+                           {"10", "4"}, {"abc", "2"}, {"", "7"}};
+    ChooseInMenu(form().DataGrid->viewport(), QPoint(20, 20), QStringLiteral("Rendezés x szerint"));
+    EXPECT_EQ(rows(), sorted);
+    Key(form().PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), before);
+    Key(form().PaintBox1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(rows(), sorted);
+    ClickPoint(2, 2);
+    EXPECT_EQ(form().DataGrid->RowCount(), 7);
+    ExpectRow(6, "2", "2");
+}
+
 TEST_F(PointTableTest, ClosingWithUnsavedPointsAsksFirst) {
     // An empty table closes without a question.
     EXPECT_TRUE(window->close());

@@ -16,11 +16,9 @@
 #include "platform/TStringGrid.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -50,22 +48,6 @@ protected:
             rows.push_back((grid.Cells(0, r) + ';' + grid.Cells(1, r)).toStdString());
         }
         return rows;
-    }
-    // Opens the context menu of the widget at `at` and triggers its entry of this text.
-    void ChooseInMenu(QWidget* widget, QPoint at, const QString& text) {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-        QApplication::sendEvent(widget, &event);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "no menu opened";
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
-                chosen = action;
-            }
-        }
-        ASSERT_NE(chosen, nullptr) << text.toStdString();
-        menu->close();
-        chosen->trigger();
     }
     QPoint TabCentre(int index) { return Tabs().tabRect(index).center(); }
     // Removes the series through its tab's menu, answering the question about its points.

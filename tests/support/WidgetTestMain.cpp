@@ -1,9 +1,8 @@
 #include "support/ModalAnswer.h"
 #include "support/Offscreen.h"
+#include "support/PrivateSettings.h"
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,10 +18,7 @@ int main(int argc, char** argv) {
     UseOffscreenWithoutDisplay();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    // The program's settings (the PDF resolution chosen last) go to a folder of this run's own,
-    // never to the user's.
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const PrivateSettings settings;
     WatchModals([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
     // Appended last, so told of a test's end before the printer reports its result.
     ::testing::UnitTest::GetInstance()->listeners().Append(new EveryAnswerUsed);

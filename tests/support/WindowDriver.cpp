@@ -36,6 +36,15 @@ void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button,
     SendMouse(view, QEvent::MouseButtonRelease, QPoint(x, y), button, modifiers);
 }
 
+void DragView(TDiagramForm& window, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+    QWidget* view = window.Form().PaintBox1;
+    SendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view, &move);
+    SendMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, modifiers);
+}
+
 void MoveOnView(TDiagramForm& window, int x, int y) {
     SendMouse(window.Form().PaintBox1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
 }

@@ -15,6 +15,10 @@ namespace driver {
 // A press and release on the picture view at (x, y), with the modifier keys held.
 void ClickView(TDiagramForm& window, int x, int y, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A press of the left button on the picture view, a move with it held and its release elsewhere,
+// with the modifier keys held.
+void DragView(TDiagramForm& window, QPoint from, QPoint to,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A pointer move over the picture view to (x, y).
 void MoveOnView(TDiagramForm& window, int x, int y);
 // A press at `from`, the pointer moved to `to` with the button held, and the release there.

@@ -6,9 +6,11 @@
 #include "ui_Diagram.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -88,6 +90,22 @@ void WindowTest::TypeIntoCell(int col, int row, Qt::Key digit) {
     ASSERT_NE(QApplication::focusWidget(), &grid);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents(); // the editor commits from a queued call
+}
+
+void WindowTest::ChooseInMenu(QWidget* widget, QPoint at, const QString& text) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu opened";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            chosen = action;
+        }
+    }
+    ASSERT_NE(chosen, nullptr) << text.toStdString();
+    menu->close();
+    chosen->trigger();
 }
 
 void WindowTest::SetMarker(const char* choice, int x, int y, Qt::KeyboardModifiers modifiers) {

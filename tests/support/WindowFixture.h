@@ -40,6 +40,8 @@ protected:
     // Types a one-digit text into the current series' data cell as a user does: the key opens the
     // editor, Return commits it. The cell stays the current, selected one.
     void TypeIntoCell(int col, int row, Qt::Key digit);
+    // Opens the context menu of the widget at `at` and triggers its entry of this text.
+    void ChooseInMenu(QWidget* widget, QPoint at, const QString& text);
     // Sets one marker through the real scale point dialog; choice is the radio button's name.
     void SetMarker(const char* choice, int x, int y,
                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace zelmora {
@@ -11,12 +12,17 @@ namespace {
 // RGB distances, in units of one colour channel step.
 // Background within this distance of the dominant colour (JPEG noise on white stays far below).
 constexpr std::int64_t kBackgroundTolerance = 48;
-// A pixel farther than this from the blend segment has another colour.
-constexpr std::int64_t kSegmentTolerance = 40;
 // A pixel more than this many times as far from the background as the curve colour is a
 // stronger colour of the same hue (a red line next to a pink curve), not part of the curve.
-constexpr std::int64_t kMaxShareNumerator = 3;
-constexpr std::int64_t kMaxShareDenominator = 2;
+constexpr double kMaxShareNumerator = 3;
+constexpr double kMaxShareDenominator = 2;
+// A curve at least this much darker (or brighter) than the background is told from a darker shade
+// of its colour by the brightness alone: a pixel beyond this share of its brightness step is one
+// (JPEG's ringing darkens a thin stroke's core by up to a quarter of it).
+constexpr double kMinBrightnessSpan = 60;
+constexpr double kMaxBrightnessShare = 1.3;
+// A blend's colour may fall short of what it should have by this many steps, for noise.
+constexpr double kColourNoise = 8;
 
 // The background estimate reads this many rows at most.
 constexpr std::int32_t kSampleRows = 64;
@@ -74,36 +80,97 @@ bool BackgroundLike(Rgb pixel, Rgb background) {
     return Dot(v, v) <= kBackgroundTolerance * kBackgroundTolerance;
 }
 
-CurveColour::CurveColour(Rgb background, Rgb curve)
-    : background_(background), span_(Minus(curve, background)), spanLength2_(Dot(span_, span_)) {}
-
-std::uint8_t CurveColour::Classify(Rgb pixel) const {
-    const std::int64_t along = Dot(Minus(pixel, background_), span_);
-    if (!OnLine(pixel) || (kMaxShareDenominator * along > kMaxShareNumerator * spanLength2_ &&
-                           !BackgroundLike(pixel, background_))) {
-        return kForeign;
-    }
-    if (along <= 0) {
-        return 0;
-    }
-    if (along >= spanLength2_) {
-        return kFullWeight;
-    }
-    return std::uint8_t((along * kFullWeight + spanLength2_ / 2) / spanLength2_);
+CurveColour::Ycc CurveColour::ToYcc(Rgb p) {
+    return {0.299 * p.r + 0.587 * p.g + 0.114 * p.b, -0.168736 * p.r - 0.331264 * p.g + 0.5 * p.b,
+            0.5 * p.r - 0.418688 * p.g - 0.081312 * p.b};
 }
 
-bool CurveColour::OnLine(Rgb pixel) const {
-    const Rgb v = Minus(pixel, background_);
-    const std::int64_t along = Dot(v, span_);
-    const std::int64_t length2 = Dot(v, v);
-    // The squared distance from the line, times spanLength2_, kept in integers.
-    const std::int64_t across = length2 * spanLength2_ - along * along;
-    return length2 <= kBackgroundTolerance * kBackgroundTolerance ||
-           across <= kSegmentTolerance * kSegmentTolerance * spanLength2_;
+CurveColour::CurveColour(Rgb background, Rgb curve, std::int64_t tolerance, Colours colours)
+    : colours_(colours), backgroundRgb_(background), spanRgb_(Minus(curve, background)),
+      spanRgbLength2_(Dot(spanRgb_, spanRgb_)), background_(ToYcc(background)),
+      tolerance_(tolerance) {
+    const Ycc c = ToYcc(curve);
+    span_ = {c.y - background_.y, c.cb - background_.cb, c.cr - background_.cr};
+    chroma_ = std::hypot(span_.cb, span_.cr);
+    length2_ = span_.y * span_.y + kColourWeight * kColourWeight * chroma_ * chroma_;
+}
+
+CurveColour::Ycc CurveColour::Beyond(Rgb pixel) const {
+    const Ycc p = ToYcc(pixel);
+    return {p.y - background_.y, p.cb - background_.cb, p.cr - background_.cr};
+}
+
+double CurveColour::ShareOf(const Ycc& v) const {
+    return (v.y * span_.y + kColourWeight * kColourWeight * (v.cb * span_.cb + v.cr * span_.cr)) /
+           length2_;
 }
 
 double CurveColour::Share(Rgb pixel) const {
-    return double(Dot(Minus(pixel, background_), span_)) / double(spanLength2_);
+    if (colours_ == Colours::Subsampled) {
+        return ShareOf(Beyond(pixel));
+    }
+    return double(Dot(Minus(pixel, backgroundRgb_), spanRgb_)) / double(spanRgbLength2_);
+}
+
+bool CurveColour::OnLine(Rgb pixel) const {
+    if (BackgroundLike(pixel, backgroundRgb_)) {
+        return true;
+    }
+    if (colours_ == Colours::Exact) {
+        const Rgb v = Minus(pixel, backgroundRgb_);
+        const std::int64_t along = Dot(v, spanRgb_);
+        // The squared distance from the line, times spanRgbLength2_, kept in integers.
+        const std::int64_t across = Dot(v, v) * spanRgbLength2_ - along * along;
+        return across <= tolerance_ * tolerance_ * spanRgbLength2_;
+    }
+    const Ycc v = Beyond(pixel);
+    const double a = ShareOf(v);
+    const auto tolerance = double(tolerance_);
+    if (std::abs(v.y - a * span_.y) > kBrightnessShare * tolerance) {
+        return false;
+    }
+    // The colour beyond the blend's: along the curve's hue (more or less of its colour) and
+    // across it (another hue).
+    const double cb = v.cb - a * span_.cb;
+    const double cr = v.cr - a * span_.cr;
+    const double hueTolerance = kHueShare * tolerance;
+    if (chroma_ < 1) {
+        return cb * cb + cr * cr <= hueTolerance * hueTolerance;
+    }
+    const double along = (cb * span_.cb + cr * span_.cr) / chroma_;
+    const double across = std::abs(cb * span_.cr - cr * span_.cb) / chroma_;
+    if (across > hueTolerance || along > hueTolerance) {
+        return false;
+    }
+    // A blend keeps some of its colour (a grey line keeps none), but for noise.
+    const double expected = std::max(0.0, a) * chroma_;
+    return along >= -std::max(kColourNoise, (1 - kMinColourKept) * expected);
+}
+
+std::uint8_t CurveColour::Classify(Rgb pixel) const {
+    if (!OnLine(pixel)) {
+        return kForeign;
+    }
+    const double a = Share(pixel);
+    bool stronger = a * kMaxShareDenominator > kMaxShareNumerator;
+    if (colours_ == Colours::Subsampled) {
+        // JPEG keeps the brightness whole: a pixel darker (or brighter) than the curve colour by
+        // more than its ringing is a shade of its own (dark red beside red), where the brightness
+        // tells.
+        const Ycc v = Beyond(pixel);
+        stronger = stronger ||
+                   (std::abs(span_.y) >= kMinBrightnessSpan && v.y / span_.y > kMaxBrightnessShare);
+    }
+    if (stronger && !BackgroundLike(pixel, backgroundRgb_)) {
+        return kForeign;
+    }
+    if (a <= 0) {
+        return 0;
+    }
+    if (a >= 1) {
+        return kFullWeight;
+    }
+    return std::uint8_t(std::lround(a * kFullWeight));
 }
 
 } // namespace zelmora

@@ -1,6 +1,8 @@
 #include "core/extraction/CurveTrace.h"
 
 #include "core/extraction/CurveColour.h"
+#include "core/extraction/CurveSeed.h"
+#include "core/extraction/PathFollower.h"
 #include "core/extraction/TraceTiles.h"
 
 #include <algorithm>
@@ -13,130 +15,39 @@ namespace zelmora {
 
 namespace {
 
-// The clicked pixel's neighbourhood searched for a curve colour when the pixel is background.
-constexpr std::int32_t kSeedRadius = 3;
-// The curve colour is the mean of the strongest pixels this near the seed pixel, so that a click
-// on an anti-aliased edge still finds the colour of the curve's core.
-constexpr std::int32_t kColourRadius = 2;
-// Pixels within this share of the strongest one count towards the curve colour.
-constexpr double kStrongShare = 0.9;
-// Runs of up to this many pixels that are not the curve's are bridged.
+// The region of curve pixels bridges runs of up to this many pixels that are not the curve's.
 constexpr std::int32_t kMaxGap = 5;
 constexpr std::int32_t kBridgeRadius = kMaxGap + 1;
-// Faint edge pixels beyond a run's ends that still count towards its mean row.
-constexpr std::int32_t kEdgePixels = 2;
-// How many columns away the point of a cut column may be taken from.
-constexpr std::int32_t kNeighbourColumns = 8;
-// A run lighter than this share of its heavier neighbour's is only partly covered.
-constexpr double kPartialWeight = 0.8;
-
-// The pixels within a radius of a picture position, read once.
-class Window {
-public:
-    Window(const PictureSource& picture, std::int32_t column, std::int32_t row, std::int32_t radius)
-        : left_(std::max(0, column - radius)), top_(std::max(0, row - radius)),
-          right_(std::min(picture.width - 1, column + radius)),
-          bottom_(std::min(picture.height - 1, row + radius)),
-          rgb_(3 * std::size_t(right_ - left_ + 1) * std::size_t(bottom_ - top_ + 1)) {
-        const std::size_t stride = 3 * std::size_t(right_ - left_ + 1);
-        for (std::int32_t r = top_; r <= bottom_; ++r) {
-            picture.read(r, left_, right_ - left_ + 1,
-                         rgb_.data() + std::size_t(r - top_) * stride);
-        }
-    }
-
-    bool Inside(std::int32_t column, std::int32_t row) const {
-        return column >= left_ && column <= right_ && row >= top_ && row <= bottom_;
-    }
-
-    Rgb At(std::int32_t column, std::int32_t row) const {
-        const std::size_t index = 3 * (std::size_t(row - top_) * std::size_t(right_ - left_ + 1) +
-                                       std::size_t(column - left_));
-        return {rgb_[index], rgb_[index + 1], rgb_[index + 2]};
-    }
-
-private:
-    std::int32_t left_;
-    std::int32_t top_;
-    std::int32_t right_;
-    std::int32_t bottom_;
-    std::vector<std::uint8_t> rgb_;
-};
+// The stroke's width and direction at the seed are measured over this radius.
+constexpr std::int32_t kShapeRadius = 4;
+// Curve pixels the path leaves this far from its centre line belong to another branch when there
+// are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
+constexpr double kCoverMargin = 2.5;
+constexpr std::size_t kMinBranchPixels = 30;
+constexpr double kBranchWidths = 12;
+// A branch is a branch of its own when this share of its positions lies apart from the path.
+constexpr double kApartShare = 0.5;
+// A branch joins the path where their ends lie within this many stroke widths (plus kJoinExtra).
+constexpr double kJoinWidths = 3;
+constexpr double kJoinExtra = 6;
+// Branches joined at most.
+constexpr int kMaxBranches = 3;
+// How far beyond a gap the stroke is looked for, as a share of the picture's larger side.
+constexpr double kGoesOnShare = 0.3;
 
 struct Pixel {
     std::int32_t column;
     std::int32_t row;
 };
 
-// The clicked pixel when it is not background-like, else the nearest such pixel within
-// kSeedRadius (the first in reading order among equally near ones).
-std::optional<Pixel> FindSeed(const Window& around, Pixel click, Rgb background) {
-    std::optional<Pixel> seed;
-    std::int32_t nearest = std::numeric_limits<std::int32_t>::max();
-    for (std::int32_t dr = -kSeedRadius; dr <= kSeedRadius; ++dr) {
-        for (std::int32_t dc = -kSeedRadius; dc <= kSeedRadius; ++dc) {
-            const Pixel p{click.column + dc, click.row + dr};
-            const std::int32_t distance2 = dc * dc + dr * dr;
-            if (distance2 < nearest && around.Inside(p.column, p.row) &&
-                !BackgroundLike(around.At(p.column, p.row), background)) {
-                seed = p;
-                nearest = distance2;
-            }
-        }
-    }
-    return seed;
-}
-
-// The mean of the pixels near the seed that are blends or shades of the seed's colour, at least
-// kStrongShare as strong as the strongest of them.
-Rgb CurveColourNear(const Window& around, Pixel seed, Rgb background) {
-    const CurveColour blend(background, around.At(seed.column, seed.row));
-    struct Candidate {
-        Rgb colour;
-        double share;
-    };
-    std::vector<Candidate> candidates;
-    double strongest = 0;
-    for (std::int32_t r = seed.row - kColourRadius; r <= seed.row + kColourRadius; ++r) {
-        for (std::int32_t c = seed.column - kColourRadius; c <= seed.column + kColourRadius; ++c) {
-            if (!around.Inside(c, r)) {
-                continue;
-            }
-            const Rgb colour = around.At(c, r);
-            if (blend.OnLine(colour)) {
-                candidates.push_back({colour, blend.Share(colour)});
-                strongest = std::max(strongest, candidates.back().share);
-            }
-        }
-    }
-    std::int64_t sum[3] = {0, 0, 0};
-    std::int64_t count = 0;
-    for (const Candidate& candidate : candidates) {
-        if (candidate.share >= kStrongShare * strongest) {
-            sum[0] += candidate.colour.r;
-            sum[1] += candidate.colour.g;
-            sum[2] += candidate.colour.b;
-            ++count;
-        }
-    }
-    return {std::int32_t(sum[0] / count), std::int32_t(sum[1] / count),
-            std::int32_t(sum[2] / count)};
-}
-
-// The curve's pixels, marked in the tiles, and where they lie column by column.
+// The curve's pixels connected to the seed, marked in the tiles.
 struct Region {
     std::int64_t pixels = 0;
-    std::int32_t first = std::numeric_limits<std::int32_t>::max();
-    std::int32_t last = -1;
-    // Per column: the first and last row holding a pixel of the region (top > bottom: none).
-    std::vector<std::int32_t> top;
-    std::vector<std::int32_t> bottom;
+    std::vector<Pixel> all;
 };
 
 Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
     Region region;
-    region.top.assign(std::size_t(tiles.Width()), std::numeric_limits<std::int32_t>::max());
-    region.bottom.assign(std::size_t(tiles.Width()), -1);
     std::vector<Pixel> pending;
     // Adds a pixel to the region; false once the region is full.
     auto add = [&](std::int32_t column, std::int32_t row) {
@@ -146,12 +57,7 @@ Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
         tiles.SetMark(column, row);
         pending.push_back({column, row});
         ++region.pixels;
-        region.first = std::min(region.first, column);
-        region.last = std::max(region.last, column);
-        std::int32_t& top = region.top[std::size_t(column)];
-        std::int32_t& bottom = region.bottom[std::size_t(column)];
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
+        region.all.push_back({column, row});
         return true;
     };
     add(seed.column, seed.row);
@@ -209,189 +115,289 @@ Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
     return region;
 }
 
-// One run of region pixels in a column: its mean row, its total weight, and whether its ends are
-// clear of other colours (nothing there may be hiding a part of it).
-struct Run {
-    double row;
-    double weight;
-    bool clearEnds;
+// The stroke at the seed: its width across (from the weights of the column and the row through
+// it) and its direction (the main axis of the curve pixels around it).
+struct Stroke {
+    double width;
+    TracedPoint direction;
 };
 
-class ColumnRows {
-public:
-    ColumnRows(TraceTiles& tiles, const Region& region) : tiles_(tiles), region_(region) {}
-
-    // The point of a column: its own run when that is whole, else interpolated between the
-    // nearest columns with a whole run on either side; its own run, or one side's, when that is
-    // all there is.
-    std::optional<double> At(std::int32_t column, double reference) const {
-        const std::optional<Run> own = NearestRun(column, reference);
-        if (own && Whole(*own, column, reference)) {
-            return own->row;
+Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
+    auto share = [&](std::int32_t c, std::int32_t r) {
+        if (!tiles.Inside(c, r)) {
+            return 0.0;
         }
-        const std::optional<std::pair<std::int32_t, double>> before =
-            NearestWhole(column, -1, reference);
-        const std::optional<std::pair<std::int32_t, double>> after =
-            NearestWhole(column, 1, reference);
-        if (before && after) {
-            const double t = double(column - before->first) / double(after->first - before->first);
-            return before->second + t * (after->second - before->second);
-        }
-        if (own) {
-            return own->row;
-        }
-        if (before) {
-            return before->second;
-        }
-        if (after) {
-            return after->second;
-        }
-        return std::nullopt;
-    }
-
-private:
-    // A run is whole when its ends are clear and it is no lighter than kPartialWeight of the
-    // heavier of the runs in the columns beside it: a column at the end of a dash, or one that a
-    // crossing line cuts, is only partly covered, and its mean row lies off the curve.
-    bool Whole(const Run& run, std::int32_t column, double reference) const {
-        if (!run.clearEnds) {
-            return false;
-        }
-        const std::optional<Run> before = NearestRun(column - 1, reference);
-        const std::optional<Run> after = NearestRun(column + 1, reference);
-        return before && after &&
-               run.weight >= kPartialWeight * std::max(before->weight, after->weight);
-    }
-
-    std::optional<std::pair<std::int32_t, double>>
-    NearestWhole(std::int32_t column, std::int32_t direction, double reference) const {
-        for (std::int32_t d = 1; d <= kNeighbourColumns; ++d) {
-            const std::int32_t c = column + direction * d;
-            if (const std::optional<Run> run = NearestRun(c, reference);
-                run && Whole(*run, c, reference)) {
-                return std::make_pair(c, run->row);
-            }
-        }
-        return std::nullopt;
-    }
-
-    // The run of the column nearest the reference row; none when the column holds no pixel of
-    // the region.
-    std::optional<Run> NearestRun(std::int32_t column, double reference) const {
-        if (column < region_.first || column > region_.last) {
-            return std::nullopt;
-        }
-        const std::int32_t top = region_.top[std::size_t(column)];
-        const std::int32_t bottom = region_.bottom[std::size_t(column)];
-        std::int32_t bestTop = -1;
-        std::int32_t bestBottom = -1;
-        double bestDistance = std::numeric_limits<double>::infinity();
-        for (std::int32_t r = top; r <= bottom; ++r) {
-            if (!tiles_.Marked(column, r)) {
-                continue;
-            }
-            const std::int32_t start = r;
-            while (r < bottom && tiles_.Marked(column, r + 1)) {
-                ++r;
-            }
-            const double distance = reference < start ? start - reference
-                                    : reference > r   ? reference - r
-                                                      : 0.0;
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                bestTop = start;
-                bestBottom = r;
-            }
-        }
-        if (bestTop < 0) {
-            return std::nullopt;
-        }
-        return Measure(column, bestTop, bestBottom);
-    }
-
-    // The run of rows top..bottom with the faint edge pixels beyond them.
-    Run Measure(std::int32_t column, std::int32_t top, std::int32_t bottom) const {
-        double weights = 0;
-        double moments = 0;
-        auto take = [&](std::int32_t row, std::uint8_t weight) {
-            weights += weight;
-            moments += double(weight) * row;
-        };
-        for (std::int32_t r = top; r <= bottom; ++r) {
-            // Only the seed pixel of a region can be of another colour.
-            const std::uint8_t weight = tiles_.Weight(column, r);
-            take(r, weight == CurveColour::kForeign ? 0 : weight);
-        }
-        // Walks out from an end over faint pixels; answers whether the end is clear of other
-        // colours.
-        auto edge = [&](std::int32_t from, std::int32_t direction) {
-            std::int32_t r = from + direction;
-            for (std::int32_t i = 0; i < kEdgePixels && tiles_.Inside(column, r); ++i) {
-                const std::uint8_t weight = tiles_.Weight(column, r);
-                if (weight == 0 || weight == CurveColour::kForeign) {
+        const std::uint8_t w = tiles.Weight(c, r);
+        return w == CurveColour::kForeign ? 0.0 : double(w) / CurveColour::kFullWeight;
+    };
+    // The weight of the run through the seed along one axis.
+    auto across = [&](std::int32_t dc, std::int32_t dr) {
+        double sum = share(seed.column, seed.row);
+        for (const std::int32_t sign : {1, -1}) {
+            for (std::int32_t i = 1; i <= 40; ++i) {
+                const double w = share(seed.column + sign * i * dc, seed.row + sign * i * dr);
+                if (w == 0) {
                     break;
                 }
-                take(r, weight);
-                r += direction;
-            }
-            return tiles_.Inside(column, r) && tiles_.Weight(column, r) != CurveColour::kForeign;
-        };
-        const bool topClear = edge(top, -1);
-        const bool bottomClear = edge(bottom, 1);
-        const double row = weights > 0 ? moments / weights : (top + bottom) / 2.0;
-        return {row, weights, topClear && bottomClear};
-    }
-
-    TraceTiles& tiles_;
-    const Region& region_;
-};
-
-// One point every `step` columns from the region's first column, starting at the sample column
-// nearest the seed and working outwards, each run chosen nearest the previous point's row.
-std::vector<TracedPoint> ColumnPoints(const ColumnRows& rows, const Region& region, Pixel seed,
-                                      std::int32_t step) {
-    const std::int32_t samples = (region.last - region.first) / step + 1;
-    const std::int32_t start = std::clamp(
-        std::int32_t(std::lround(double(seed.column - region.first) / step)), 0, samples - 1);
-    std::vector<TracedPoint> leftward;
-    std::vector<TracedPoint> rightward;
-    auto walk = [&](std::int32_t from, std::int32_t to, std::int32_t direction, double reference,
-                    std::vector<TracedPoint>& points) {
-        for (std::int32_t k = from; k != to; k += direction) {
-            const std::int32_t column = region.first + k * step;
-            if (const std::optional<double> row = rows.At(column, reference)) {
-                points.push_back({double(column), *row});
-                reference = *row;
+                sum += w;
             }
         }
+        return sum;
     };
-    walk(start, samples, 1, seed.row, rightward);
-    walk(start - 1, -1, -1, rightward.empty() ? seed.row : rightward.front().row, leftward);
-    std::vector<TracedPoint> points(leftward.rbegin(), leftward.rend());
-    points.insert(points.end(), rightward.begin(), rightward.end());
-    return points;
+    const double down = across(0, 1);
+    const double sideways = across(1, 0);
+    const double width = down * sideways / std::hypot(down, sideways);
+    double sxx = 0;
+    double syy = 0;
+    double sxy = 0;
+    for (std::int32_t dr = -kShapeRadius; dr <= kShapeRadius; ++dr) {
+        for (std::int32_t dc = -kShapeRadius; dc <= kShapeRadius; ++dc) {
+            const double w = share(seed.column + dc, seed.row + dr);
+            sxx += w * dc * dc;
+            syy += w * dr * dr;
+            sxy += w * dc * dr;
+        }
+    }
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    return {std::max(1.0, width), {std::cos(angle), std::sin(angle)}};
+}
+
+// A path through the seed: both legs from the centre of the stroke there, and where either leg
+// stopped at a gap the stroke goes on after.
+struct Traced {
+    CurvePath path;
+    std::vector<TracedPoint> stops;
+};
+
+std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stroke& stroke,
+                                  double goesOnReach) {
+    const std::optional<TracedPoint> start =
+        follower.Centre({double(seed.column), double(seed.row)}, stroke.direction);
+    if (!start) {
+        return std::nullopt;
+    }
+    Traced traced;
+    const PathFollower::Leg forward = follower.Follow(*start, stroke.direction, *start);
+    auto stopped = [&](const PathFollower::Leg& leg) {
+        const TracedPoint end = leg.centres.empty() ? *start : leg.centres.back();
+        if (leg.end == PathFollower::End::Gap &&
+            follower.GoesOnAhead(end, leg.direction, goesOnReach)) {
+            traced.stops.push_back(end);
+        }
+    };
+    stopped(forward);
+    traced.path.centres.push_back(*start);
+    if (forward.end == PathFollower::End::Closed) {
+        traced.path.centres.insert(traced.path.centres.end(), forward.centres.begin(),
+                                   forward.centres.end());
+        traced.path.centres.push_back(*start);
+        traced.path.closed = true;
+        return traced;
+    }
+    const PathFollower::Leg backward =
+        follower.Follow(*start, {-stroke.direction.column, -stroke.direction.row});
+    stopped(backward);
+    traced.path.centres.assign(backward.centres.rbegin(), backward.centres.rend());
+    traced.path.centres.push_back(*start);
+    traced.path.centres.insert(traced.path.centres.end(), forward.centres.begin(),
+                               forward.centres.end());
+    return traced;
+}
+
+// The positions of a path, found by where they lie: which positions lie near it.
+class PathCover {
+public:
+    explicit PathCover(const CurvePath& path) {
+        for (const TracedPoint& c : path.centres) {
+            cells_.push_back({Key(Cell(c.column), Cell(c.row)), c});
+        }
+        std::sort(cells_.begin(), cells_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    // Whether a position of the path lies within radius (at most kCell) of p.
+    bool Covers(TracedPoint p, double radius) const {
+        const std::int64_t cx = Cell(p.column);
+        const std::int64_t cy = Cell(p.row);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const std::int64_t k = Key(cx + dx, cy + dy);
+                auto it = std::lower_bound(
+                    cells_.begin(), cells_.end(), k,
+                    [](const auto& cell, std::int64_t value) { return cell.first < value; });
+                for (; it != cells_.end() && it->first == k; ++it) {
+                    if (std::hypot(it->second.column - p.column, it->second.row - p.row) <=
+                        radius) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    static constexpr double kCell = 8;
+
+private:
+    static std::int64_t Cell(double v) { return std::int64_t(std::floor(v / kCell)); }
+    static std::int64_t Key(std::int64_t cx, std::int64_t cy) { return cx * 1'000'003 + cy; }
+
+    std::vector<std::pair<std::int64_t, TracedPoint>> cells_;
+};
+
+// The region's pixels farther than the stroke's half width (and kCoverMargin) from the path.
+std::vector<Pixel> Uncovered(const Region& region, const CurvePath& path, double width) {
+    const PathCover cover(path);
+    const double radius = std::min(PathCover::kCell, width / 2 + kCoverMargin);
+    std::vector<Pixel> left;
+    for (const Pixel& p : region.all) {
+        if (!cover.Covers({double(p.column), double(p.row)}, radius)) {
+            left.push_back(p);
+        }
+    }
+    return left;
+}
+
+// Whether most of the branch runs apart from the path: not the path followed once more from a
+// marker's edge.
+bool Apart(const CurvePath& branch, const CurvePath& path, double width) {
+    const PathCover cover(path);
+    const double radius = std::min(PathCover::kCell, width + kCoverMargin);
+    std::size_t apart = 0;
+    for (const TracedPoint& c : branch.centres) {
+        apart += cover.Covers(c, radius) ? 0u : 1u;
+    }
+    return double(apart) >= kApartShare * double(branch.centres.size());
+}
+
+double Distance(TracedPoint a, TracedPoint b) {
+    return std::hypot(a.column - b.column, a.row - b.row);
+}
+
+// Joins the branch to the path at the ends they share: the path's last end to one of the
+// branch's, and, when the branch's other end comes back to the path's first, the loop closed.
+bool Join(CurvePath& path, CurvePath branch, double reach) {
+    std::vector<TracedPoint>& p = path.centres;
+    std::vector<TracedPoint>& b = branch.centres;
+    // The pairing of ends that lies nearest: the path's last position with the branch's first.
+    const double straight = Distance(p.back(), b.front());
+    const double turned = Distance(p.back(), b.back());
+    const double before = Distance(p.front(), b.back());
+    const double beforeTurned = Distance(p.front(), b.front());
+    const double best = std::min({straight, turned, before, beforeTurned});
+    if (best > reach) {
+        return false;
+    }
+    if (best == turned || best == beforeTurned) {
+        std::reverse(b.begin(), b.end());
+    }
+    if (best == before || best == beforeTurned) {
+        // The branch comes before the path.
+        b.insert(b.end(), p.begin(), p.end());
+        p.swap(b);
+    } else {
+        p.insert(p.end(), b.begin(), b.end());
+    }
+    if (Distance(p.front(), p.back()) <= reach) {
+        p.push_back(p.front());
+        path.closed = true;
+    }
+    return true;
+}
+
+// Drawing order: an open path from its end with the smaller column (the upper one among equals);
+// a loop from its leftmost position, first towards the larger rows.
+void Orient(CurvePath& path) {
+    std::vector<TracedPoint>& c = path.centres;
+    if (!path.closed) {
+        const TracedPoint a = c.front();
+        const TracedPoint b = c.back();
+        if (a.column > b.column || (a.column == b.column && a.row > b.row)) {
+            std::reverse(c.begin(), c.end());
+        }
+        return;
+    }
+    c.pop_back();
+    const auto leftmost = std::min_element(
+        c.begin(), c.end(), [](TracedPoint a, TracedPoint b) { return a.column < b.column; });
+    std::rotate(c.begin(), leftmost, c.end());
+    const std::size_t quarter = c.size() / 4;
+    if (c.size() > 4 && c[quarter].row < c[c.size() - quarter].row) {
+        std::reverse(c.begin() + 1, c.end());
+    }
+    c.push_back(c.front());
 }
 
 } // namespace
+
+std::optional<FollowedCurve> FollowCurve(const PictureSource& picture, std::int32_t column,
+                                         std::int32_t row, const TraceSettings& settings,
+                                         const std::optional<PlotFrame>& frame) {
+    if (column < 0 || row < 0 || column >= picture.width || row >= picture.height ||
+        (frame && !frame->Contains(column, row))) {
+        return std::nullopt;
+    }
+    const Rgb background = DominantColour(picture);
+    const std::optional<Seed> seed = SeedNear(picture, background, column, row, frame);
+    if (!seed) {
+        return std::nullopt;
+    }
+    const CurveColour colour(background, seed->colour, settings.tolerance);
+    const PlotFrame* clip = frame ? &*frame : nullptr;
+    TraceTiles tiles(picture, colour, clip);
+    if (!CurveColour::IsMember(tiles.Weight(seed->column, seed->row))) {
+        return std::nullopt;
+    }
+    const Pixel start{seed->column, seed->row};
+    const Stroke stroke = StrokeAt(tiles, start);
+    PathFollower follower(tiles, clip, stroke.width);
+    const double goesOnReach = kGoesOnShare * std::max(picture.width, picture.height);
+    std::optional<Traced> traced = PathThrough(follower, start, stroke, goesOnReach);
+    if (!traced || traced->path.centres.size() < 2) {
+        return std::nullopt;
+    }
+    if (!traced->path.closed) {
+        const Region region = GrowRegion(tiles, start, settings.regionLimit);
+        const double reach = kJoinWidths * stroke.width + kJoinExtra;
+        for (int branch = 0; branch < kMaxBranches && !traced->path.closed; ++branch) {
+            const std::vector<Pixel> left = Uncovered(region, traced->path, stroke.width);
+            if (double(left.size()) <
+                std::max(double(kMinBranchPixels), kBranchWidths * stroke.width)) {
+                break;
+            }
+            // The branch nearest an end of the path.
+            const auto nearest = std::min_element(left.begin(), left.end(), [&](Pixel a, Pixel b) {
+                auto gap = [&](Pixel p) {
+                    const TracedPoint q{double(p.column), double(p.row)};
+                    return std::min(Distance(q, traced->path.centres.front()),
+                                    Distance(q, traced->path.centres.back()));
+                };
+                return gap(a) < gap(b);
+            });
+            const std::optional<Traced> other =
+                PathThrough(follower, *nearest, StrokeAt(tiles, *nearest), goesOnReach);
+            if (!other || other->path.closed || other->path.centres.size() < 2 ||
+                !Apart(other->path, traced->path, stroke.width) ||
+                !Join(traced->path, other->path, reach)) {
+                break;
+            }
+        }
+    }
+    Orient(traced->path);
+    return FollowedCurve{traced->path, traced->stops};
+}
 
 std::vector<TracedPoint> TraceCurve(const PictureSource& picture, std::int32_t column,
                                     std::int32_t row, TraceSettings settings) {
     if (column < 0 || row < 0 || column >= picture.width || row >= picture.height) {
         return {};
     }
-    const Rgb background = DominantColour(picture);
-    const Window around(picture, column, row, kSeedRadius + kColourRadius);
-    const std::optional<Pixel> seed = FindSeed(around, {column, row}, background);
-    if (!seed) {
+    const std::optional<PlotFrame> frame = FindPlotFrame(picture, column, row);
+    const std::optional<FollowedCurve> curve = FollowCurve(picture, column, row, settings, frame);
+    if (!curve) {
         return {};
     }
-    const CurveColour colour(background, CurveColourNear(around, *seed, background));
-    TraceTiles tiles(picture, colour);
-    const Region region = GrowRegion(tiles, *seed, settings.regionLimit);
-    if (region.pixels < 2) {
-        return {};
-    }
-    return ColumnPoints(ColumnRows(tiles, region), region, *seed, std::max(1, settings.step));
+    return PointsAlong(curve->path, std::max(1.0, settings.spacing));
 }
 
 } // namespace zelmora

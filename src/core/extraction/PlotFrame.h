@@ -39,6 +39,9 @@ struct PlotFrame {
     // Whether a position lies inside the frame, at least `margin` pixels clear of the inner edges
     // of its sides' lines.
     bool Contains(double column, double row, double margin = 0) const;
+    // The columns of a row that Contains takes in, from `from` to `to`; false when it takes in
+    // none of them.
+    bool RowSpan(double row, double margin, double& from, double& to) const;
 };
 
 // The frame around picture pixel (column, row): the nearest straight lines on either side of it,

@@ -23,9 +23,16 @@ const std::uint8_t* RgbTiles::Load(std::size_t index, std::int32_t column, std::
     const std::int32_t left = column & ~(kTileSide - 1);
     const std::int32_t top = row & ~(kTileSide - 1);
     const std::int32_t count = std::min(kTileSide, picture_.width - left);
-    const std::int32_t bottom = std::min(top + kTileSide, picture_.height);
-    for (std::int32_t r = top; r < bottom; ++r) {
-        picture_.read(r, left, count, tile.get() + 3 * (std::size_t(r - top) << kTileBits));
+    const std::int32_t rows = std::min(kTileSide, picture_.height - top);
+    picture_.ReadBlock(top, left, count, rows, tile.get());
+    // The block comes packed, `count` pixels a row; the tile's rows are kTileSide pixels apart.
+    if (count < kTileSide) {
+        for (std::int32_t r = rows - 1; r > 0; --r) {
+            std::copy_backward(tile.get() + 3 * std::size_t(r) * std::size_t(count),
+                               tile.get() + 3 * std::size_t(r + 1) * std::size_t(count),
+                               tile.get() + 3 * (std::size_t(r) << kTileBits) +
+                                   3 * std::size_t(count));
+        }
     }
     tiles_[index] = std::move(tile);
     return tiles_[index].get();

@@ -49,20 +49,23 @@ public:
         alongAcross_ += along * across;
     }
     double Count() const { return n_; }
-    double Slope() const {
-        const double spread = along2_ - along_ * along_ / n_;
-        if (n_ < kFitPositions || spread <= 0) {
-            return 0;
-        }
-        return std::clamp((alongAcross_ - along_ * across_ / n_) / spread, -kMaxLineSlope,
-                          kMaxLineSlope);
-    }
+    double Slope() const { return std::clamp(FreeSlope(), -kMaxLineSlope, kMaxLineSlope); }
+    // Whether the positions rise more steeply than a line followed may.
+    bool Steep() const { return std::abs(FreeSlope()) > kMaxLineSlope; }
     double At(double along) const {
         const double slope = Slope();
         return (across_ - slope * along_) / n_ + slope * along;
     }
 
 private:
+    double FreeSlope() const {
+        const double spread = along2_ - along_ * along_ / n_;
+        if (n_ < kFitPositions || spread <= 0) {
+            return 0;
+        }
+        return (alongAcross_ - along_ * across_ / n_) / spread;
+    }
+
     double n_ = 0;
     double along_ = 0;
     double across_ = 0;
@@ -120,6 +123,10 @@ std::optional<Crossing> RunNear(const Oriented& pixels, const LineInk& ink, std:
 LineInk::LineInk(Rgb background, Rgb core, bool anyColour)
     : colour_(background, core), background_(background), anyColour_(anyColour) {}
 
+bool LineInk::Hidden(Rgb pixel) const {
+    return Weight(pixel) == 0 && !BackgroundLike(pixel, background_);
+}
+
 double LineInk::Weight(Rgb pixel) const {
     if (anyColour_) {
         return std::clamp(colour_.Share(pixel), 0.0, 1.0);
@@ -151,22 +158,32 @@ std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& in
     // wider than kSolidGap (the space between a tick and its label), a dashed one at the first
     // gap well beyond its pattern's.
     std::int32_t longestGap = 0;
+    // Where the positions found going back begin: they come in falling order after the rising ones.
+    std::size_t backwards = 0;
     for (const std::int32_t direction : {1, -1}) {
+        backwards = found.size();
         std::int32_t misses = 0;
+        bool hiddenGap = false;
         for (std::int32_t a = along + direction; a >= 0 && a < pixels.AlongSize(); a += direction) {
             const double predicted = fit.At(a);
             const std::optional<Crossing> run = RunNear(pixels, ink, a, predicted, width);
             if (!run || std::abs(run->centre - predicted) > kMaxDeviation + 0.5) {
+                const auto centre = std::int32_t(std::lround(predicted));
+                hiddenGap = hiddenGap || (centre >= 0 && centre < pixels.AcrossSize() &&
+                                          ink.Hidden(pixels.At(a, centre)));
                 const std::int32_t allowed =
-                    found.size() < kPatternSteps && longestGap == 0 ? kMaxLineGap
-                    : longestGap == 0                               ? kSolidGap
+                    hiddenGap || (found.size() < kPatternSteps && longestGap == 0) ? kMaxLineGap
+                    : longestGap == 0                                              ? kSolidGap
                                       : std::min(kMaxLineGap, std::int32_t(longestGap * 3 / 2 + 1));
                 if (++misses > allowed) {
                     break;
                 }
                 continue;
             }
-            longestGap = std::max(longestGap, misses);
+            if (!hiddenGap) {
+                longestGap = std::max(longestGap, misses);
+            }
+            hiddenGap = false;
             misses = 0;
             const bool crossing = run->width > width + kCrossingWidth;
             found.push_back({a, run->centre, run->width, crossing});
@@ -175,8 +192,9 @@ std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& in
             }
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Found& x, const Found& y) { return x.along < y.along; });
+    // In the order along the line.
+    std::reverse(found.begin() + std::ptrdiff_t(backwards), found.end());
+    std::rotate(found.begin(), found.begin() + std::ptrdiff_t(backwards), found.end());
     // A solid line that met something beyond a wider gap at either end (the seed in a tick label
     // beside the line's end) is its longest solid piece.
     std::size_t first = 0;
@@ -207,7 +225,7 @@ std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& in
     line.vertical = vertical;
     line.from = found[first].along;
     line.to = found[last].along;
-    if (line.to <= line.from || kept.Count() == 0) {
+    if (line.to <= line.from || kept.Count() == 0 || kept.Steep()) {
         return std::nullopt;
     }
     line.slope = kept.Slope();

@@ -19,6 +19,8 @@ public:
     double Weight(Rgb pixel) const;
     // A pixel that is part of the line rather than a faint edge of it.
     bool On(Rgb pixel) const { return Weight(pixel) >= kOnShare; }
+    // Something else drawn over the line: a pixel that is neither the line's nor background.
+    bool Hidden(Rgb pixel) const;
 
 private:
     static constexpr double kOnShare = 0.3;
@@ -54,7 +56,9 @@ inline constexpr double kMaxLineSlope = 0.1;
 
 // The straight line whose pixels include the one at (along, across), followed both ways while it
 // stays straight, over gaps of up to kMaxLineGap pixels; nothing when the pixel is not on a line
-// of the ink or the line found is a single step long.
+// of the ink, the line found is a single step long, or its positions rise more steeply than
+// kMaxLineSlope (a curve, not a line). Where something else is drawn over the line
+// (a curve crossing a grid line) the gap may be as long as kMaxLineGap.
 inline constexpr std::int32_t kMaxLineGap = 10;
 std::optional<StraightLine> TraceStraightLine(RgbTiles& tiles, const LineInk& ink, bool vertical,
                                               std::int32_t along, std::int32_t across);

@@ -3,10 +3,13 @@
 #include "core/extraction/CurveColour.h"
 #include "core/extraction/Raster.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace zelmora {
@@ -97,7 +100,9 @@ void ExpectTrace(const TraceRow& row) {
     }
 }
 
-TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
+const std::vector<double> EdgedColumns{5, 15, 25, 35, 45, 47};
+
+TEST(TraceCurve, FindsTheCurveAndTakesAPointEverySpacingAlongIt) {
     auto same = [](std::size_t n, double row) { return std::vector<double>(n, row); };
     const TraceRow rows[] = {
         {"blank picture", [](Raster&) {}, 30, 15, {}, {}, {}},
@@ -105,16 +110,10 @@ TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
         {"outside the picture", EdgedLine, -1, 10, {}, {}, {}},
         {"below the picture", EdgedLine, 10, 30, {}, {}, {}},
         {"four pixels off the curve", EdgedLine, 20, 15, {}, {}, {}},
-        {"on the curve", EdgedLine, 20, 10, {}, {5, 15, 25, 35, 45}, same(5, EdgedRow)},
-        {"on its anti-aliased edge", EdgedLine, 20, 11, {}, {5, 15, 25, 35, 45}, same(5, EdgedRow)},
-        {"three pixels off, diagonally",
-         EdgedLine,
-         23,
-         14,
-         {},
-         {5, 15, 25, 35, 45},
-         same(5, EdgedRow)},
-        {"every 7 columns", EdgedLine, 20, 10, {7}, {5, 12, 19, 26, 33, 40, 47}, same(7, EdgedRow)},
+        {"on the curve", EdgedLine, 20, 10, {}, EdgedColumns, same(6, EdgedRow)},
+        {"on its anti-aliased edge", EdgedLine, 20, 11, {}, EdgedColumns, same(6, EdgedRow)},
+        {"three pixels off, diagonally", EdgedLine, 23, 14, {}, EdgedColumns, same(6, EdgedRow)},
+        {"every 7 pixels", EdgedLine, 20, 10, {7}, {5, 12, 19, 26, 33, 40, 47}, same(7, EdgedRow)},
         {"the nearer of two curves",
          [](Raster& r) {
              r.Row(13, 0, 59, Red);
@@ -123,8 +122,8 @@ TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
          10,
          16,
          {},
-         {0, 10, 20},
-         same(3, 18)},
+         {0, 10, 20, 29},
+         same(4, 18)},
         {"on tinted paper",
          [](Raster& r) {
              for (std::int32_t row = 0; row < 30; ++row) {
@@ -148,7 +147,7 @@ TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
          {},
          {},
          {}},
-        {"a clicked grid line is a curve too",
+        {"a clicked grid line is a curve when nothing else is near",
          [](Raster& r) {
              EdgedLine(r);
              r.Row(20, 0, 59, Grid);
@@ -156,8 +155,18 @@ TEST(TraceCurve, FindsTheCurveAndTakesAPointEveryStepColumns) {
          30,
          20,
          {20},
-         {0, 20, 40},
-         same(3, 20)},
+         {0, 20, 40, 59},
+         same(4, 20)},
+        {"a grid line a pixel from the click gives way to a curve three pixels off",
+         [](Raster& r) {
+             r.Row(20, 0, 59, Grid);
+             r.Row(24, 10, 50, Red);
+         },
+         30,
+         21,
+         {},
+         {10, 20, 30, 40, 50},
+         same(5, 24)},
     };
     for (const TraceRow& row : rows) {
         ExpectTrace(row);
@@ -173,24 +182,23 @@ std::function<void(Raster&)> Dashed(std::int32_t dash, std::int32_t gap) {
     };
 }
 
-TEST(TraceCurve, BridgesShortGapsAndOtherColours) {
+TEST(TraceCurve, BridgesTheStrokesPatternAndOtherColours) {
     const TraceRow rows[] = {
         {"dashes 5 pixels apart",
          Dashed(6, 5),
          2,
          10,
          {},
-         {0, 10, 20, 30, 40, 50},
-         std::vector<double>(6, 10)},
-        {"dashes 6 pixels apart",
-         Dashed(6, 6),
-         2,
+         {0, 10, 20, 30, 40, 50, 59},
+         std::vector<double>(7, 10)},
+        {"dots 2 pixels long, 7 apart",
+         Dashed(2, 7),
+         1,
          10,
-         {1},
-         {0, 1, 2, 3, 4, 5},
-         std::vector<double>(6, 10)},
-        // The grid line and the axis cut the curve; the point on the grid column comes from the
-        // columns beside it.
+         {},
+         {0, 10, 20, 30, 40, 50, 55},
+         std::vector<double>(7, 10)},
+        // The grid line and the axis cut the curve; the stroke goes on under them.
         {"grid and axis across the curve",
          [](Raster& r) {
              r.Row(10, 5, 54, Red);
@@ -200,8 +208,8 @@ TEST(TraceCurve, BridgesShortGapsAndOtherColours) {
          10,
          10,
          {5},
-         {5, 10, 15, 20, 25, 30, 35, 40, 45, 50},
-         std::vector<double>(10, 10)},
+         {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 54},
+         std::vector<double>(11, 10)},
         {"a crossing line hiding half the curve",
          [](Raster& r) {
              r.Row(10, 0, 59, Red);
@@ -211,79 +219,92 @@ TEST(TraceCurve, BridgesShortGapsAndOtherColours) {
          5,
          10,
          {},
-         {0, 10, 20, 30, 40, 50},
-         std::vector<double>(6, 10.5)},
-        // As at the end of a dash: the column's edge pixel is missing, so its mean lies off.
-        {"a partly covered column",
-         [](Raster& r) {
-             EdgedLine(r);
-             r.Set(25, 11, White);
-         },
-         10,
-         10,
-         {},
-         {5, 15, 25, 35, 45},
-         std::vector<double>(5, EdgedRow)},
-        // The axis is no part of the curve: the points start at the curve's first column.
-        {"a curve ending at the axis",
-         [](Raster& r) {
-             r.Column(5, 0, 29, Black);
-             r.Row(10, 6, 54, Red);
-             r.Row(11, 6, 54, HalfRed);
-         },
-         30,
-         10,
-         {},
-         {6, 16, 26, 36, 46},
-         std::vector<double>(5, EdgedRow)},
+         {0, 10, 20, 30, 40, 50, 59},
+         std::vector<double>(7, 10.5)},
     };
     for (const TraceRow& row : rows) {
         ExpectTrace(row);
     }
 }
 
-TEST(TraceCurve, TakesTheRunNearestThePreviousPoint) {
-    // Two lines joined at column 59: one along row 2, one falling from row 25 to row 8. Near
-    // column 0 the first lies nearer the clicked row, but the points follow the clicked line out
-    // from the click.
-    {
-        Raster r(60, 30);
-        auto falling = [](std::int32_t c) { return 25 - (17 * c + 29) / 59; };
-        r.Row(2, 0, 59, Red);
-        r.Column(59, 2, 8, Red);
-        for (std::int32_t c = 0; c < 60; ++c) {
-            r.Set(c, falling(c), Red);
-        }
-        const std::vector<TracedPoint> points = TraceCurve(r.Source(), 55, falling(55));
-        ASSERT_EQ(Columns(points), (std::vector<double>{0, 10, 20, 30, 40, 50}));
-        for (const TracedPoint& p : points) {
-            EXPECT_EQ(p.row, falling(std::int32_t(p.column))) << p.column;
-        }
+// The largest step between neighbouring points.
+double LongestStep(const std::vector<TracedPoint>& points) {
+    double longest = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        longest = std::max(longest, std::hypot(points[i].column - points[i - 1].column,
+                                               points[i].row - points[i - 1].row));
     }
-    // A curve that runs right along row 5, turns down at column 59 and comes back along row 20.
-    Raster r(60, 30);
-    r.Row(5, 0, 59, Red);
-    r.Column(59, 5, 20, Red);
-    r.Row(20, 0, 59, Red);
-    for (const std::int32_t clicked : {5, 20}) {
-        const std::vector<TracedPoint> points = TraceCurve(r.Source(), 30, clicked);
-        EXPECT_EQ(Columns(points), (std::vector<double>{0, 10, 20, 30, 40, 50}));
-        EXPECT_EQ(Rows(points), std::vector<double>(6, clicked)) << "clicked row " << clicked;
+    return longest;
+}
+
+TEST(TraceCurve, FollowsTheStrokeAsDrawnThroughSteepRisesAndLoops) {
+    // A rise of 60 rows over 6 columns between two flat stretches: points along the rise too.
+    {
+        Raster r(60, 100);
+        r.Line(0, 80, 27, 80, 2, Red);
+        r.Line(27, 80, 33, 20, 2, Red);
+        r.Line(33, 20, 59, 20, 2, Red);
+        const std::vector<TracedPoint> points = TraceCurve(r.Source(), 10, 80);
+        ASSERT_GT(points.size(), 12u);
+        EXPECT_LE(LongestStep(points), 10.01);
+        EXPECT_LT(points.front().column, 2);
+        EXPECT_GT(points.back().column, 57);
+        const auto onRise = std::count_if(points.begin(), points.end(),
+                                          [](TracedPoint p) { return p.row > 25 && p.row < 75; });
+        EXPECT_GE(onRise, 4);
+    }
+    // A ring: closed, from its leftmost position, first towards the larger rows, round to it again.
+    {
+        Raster r(100, 100);
+        for (int i = 0; i < 360; ++i) {
+            const double a = i * M_PI / 180;
+            const double b = (i + 1) * M_PI / 180;
+            r.Line(50 + 30 * std::cos(a), 50 + 30 * std::sin(a), 50 + 30 * std::cos(b),
+                   50 + 30 * std::sin(b), 2, Red);
+        }
+        const std::optional<FollowedCurve> ring = FollowCurve(r.Source(), 80, 50, {}, std::nullopt);
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(ring->path.closed);
+        const std::vector<TracedPoint> points = PointsAlong(ring->path, 10);
+        EXPECT_NEAR(ring->path.Length(), 2 * M_PI * 30, 6);
+        EXPECT_NEAR(points.front().column, 20, 1);
+        EXPECT_GT(points[2].row, 55);
+        EXPECT_NEAR(points.back().column, points.front().column, 1e-9);
+        for (const TracedPoint& p : points) {
+            EXPECT_NEAR(std::hypot(p.column - 50, p.row - 50), 30, 0.75);
+        }
     }
 }
 
-TEST(TraceCurve, StopsAtThePicturesEdgesAndAtTheRegionLimit) {
+TEST(TraceCurve, SaysWhereItStoppedBeforeAGapTheCurveGoesOnAfter) {
+    Raster r(200, 40);
+    r.Row(20, 0, 80, Red);
+    r.Row(20, 140, 199, Red);
+    const std::optional<FollowedCurve> curve = FollowCurve(r.Source(), 40, 20, {}, std::nullopt);
+    ASSERT_TRUE(curve);
+    ASSERT_EQ(curve->stops.size(), 1u);
+    EXPECT_EQ(curve->stops[0].column, 80);
+    EXPECT_EQ(curve->path.centres.back().column, 80);
+}
+
+TEST(TraceCurve, StopsAtThePicturesEdgesAndStaysInsideTheFrame) {
     Raster r(100, 100);
-    for (std::int32_t row = 40; row < 60; ++row) {
+    for (std::int32_t row = 40; row < 46; ++row) {
         r.Row(row, 0, 99, Red);
     }
-    const std::vector<TracedPoint> whole = TraceCurve(r.Source(), 50, 50, {25});
-    EXPECT_EQ(Columns(whole), (std::vector<double>{0, 25, 50, 75}));
-    EXPECT_EQ(Rows(whole), std::vector<double>(4, 49.5));
-
-    const std::vector<TracedPoint> limited = TraceCurve(r.Source(), 50, 50, {1, 50});
-    ASSERT_FALSE(limited.empty());
-    EXPECT_LT(limited.back().column - limited.front().column, 50);
+    const std::vector<TracedPoint> whole = TraceCurve(r.Source(), 50, 42, {25});
+    EXPECT_EQ(Columns(whole), (std::vector<double>{0, 25, 50, 75, 99}));
+    EXPECT_EQ(Rows(whole), std::vector<double>(5, 42.5));
+    // A box round the middle: the curve is followed up to its inner edges only, its lines'
+    // anti-aliased edges left out.
+    r.Column(20, 10, 90, Black);
+    r.Column(80, 10, 90, Black);
+    r.Row(10, 20, 80, Black);
+    r.Row(90, 20, 80, Black);
+    const std::vector<TracedPoint> framed = TraceCurve(r.Source(), 50, 42, {10});
+    ASSERT_FALSE(framed.empty());
+    EXPECT_EQ(framed.front().column, 22);
+    EXPECT_EQ(framed.back().column, 78);
 }
 
 TEST(TraceCurve, ReadsOnlyTheCurvesNeighbourhood) {
@@ -291,7 +312,8 @@ TEST(TraceCurve, ReadsOnlyTheCurvesNeighbourhood) {
     r.Row(1000, 900, 1100, Red);
     const std::vector<TracedPoint> points = TraceCurve(r.Source(), 1000, 1000);
     EXPECT_EQ(points.size(), 21u);
-    EXPECT_LT(r.pixelsRead, 2000 * 2000 / 20);
+    // The frame is looked for along the click's rows and columns, the curve in tiles round it.
+    EXPECT_LT(r.pixelsRead, 2000 * 2000 / 4);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/extraction/PlotFrame.h"
+#include "core/extraction/PlotFrames.h"
 
 #include "core/extraction/Raster.h"
 
@@ -122,6 +123,63 @@ TEST(PlotFrame, PlacesTheSidesThatAreNotDrawnWhereTheAxesEnd) {
     EXPECT_NEAR(frame->topRight.column, 260, 1.5);
     EXPECT_NEAR(frame->bottomLeft.column, 40, 0.6);
     EXPECT_NEAR(frame->bottomLeft.row, 180, 0.6);
+}
+
+// A large chart as a plotting program exports it: a grey grid every 40 pixels across the whole
+// picture, past the two axes (left and bottom) by less than a tick's length, and one grid line
+// that a curve drawn over it cut short at another grid line. The search reads the lines near the
+// click and where they end, not the whole grid, and a grid line where one line stops is no side.
+TEST(PlotFrame, ReadsOnlyThePartOfALargeGridItNeeds) {
+    constexpr std::int32_t width = 2400;
+    constexpr std::int32_t height = 1600;
+    Raster r(width, height);
+    for (std::int32_t c = 40; c < width; c += 40) {
+        r.Column(c, c == 1240 ? 400 : 0, height - 1, Grid);
+    }
+    for (std::int32_t row = 40; row < height; row += 40) {
+        r.Row(row, 0, width - 1, Grid);
+    }
+    r.Line(20, 0, 20, 1580, 2, Black);
+    r.Line(20, 1580, width - 1, 1580, 2, Black);
+    const std::optional<PlotFrame> frame = FindPlotFrame(r.Source(), 1250, 800);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->left.drawn);
+    EXPECT_TRUE(frame->bottom.drawn);
+    EXPECT_FALSE(frame->top.drawn);
+    EXPECT_FALSE(frame->right.drawn);
+    EXPECT_NEAR(frame->topLeft.column, 20, 0.6);
+    EXPECT_NEAR(frame->topLeft.row, 0, 1.5);
+    EXPECT_NEAR(frame->bottomRight.column, width - 1, 1.5);
+    EXPECT_NEAR(frame->bottomRight.row, 1580, 0.6);
+    EXPECT_LT(r.pixelsRead, std::int64_t(width) * height / 2);
+}
+
+// The frames found on a picture are kept: a point inside one is answered without reading the
+// picture again, a point outside every kept frame is looked for, and Forget starts over.
+TEST(PlotFrame, FramesKeptAnswerThePointsInsideThem) {
+    Raster r(320, 220);
+    Chart{.left = 20, .right = 150}.Draw(r);
+    Chart{.left = 180, .right = 310}.Draw(r);
+    const PictureSource source = r.Source();
+    PlotFrames frames;
+    ASSERT_TRUE(frames.Around(source, 100, 100));
+    const std::int64_t once = r.pixelsRead;
+    EXPECT_GT(once, 0);
+    const std::optional<PlotFrame> again = frames.Around(source, 60, 150);
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->topLeft.column, 20, 0.6);
+    EXPECT_EQ(r.pixelsRead, once);
+    const std::optional<PlotFrame> other = frames.Around(source, 250, 100);
+    ASSERT_TRUE(other);
+    EXPECT_NEAR(other->topLeft.column, 180, 0.6);
+    EXPECT_GT(r.pixelsRead, once);
+    const std::int64_t both = r.pixelsRead;
+    EXPECT_FALSE(frames.Around(source, 165, 100));
+    EXPECT_GT(r.pixelsRead, both);
+    frames.Forget();
+    const std::int64_t before = r.pixelsRead;
+    ASSERT_TRUE(frames.Around(source, 100, 100));
+    EXPECT_GT(r.pixelsRead, before);
 }
 
 TEST(PlotFrame, TakesThePanelAroundTheClickAndSaysWhenThereIsNone) {

@@ -43,6 +43,31 @@ void Raster::Line(double c0, double r0, double c1, double r1, double width, Rgb 
     }
 }
 
+void Raster::Cover(const std::function<bool(double column, double row)>& inside, std::int32_t left,
+                   std::int32_t top, std::int32_t right, std::int32_t bottom, Rgb colour) {
+    constexpr int samples = 8;
+    for (std::int32_t r = std::max(0, top); r <= std::min(height_ - 1, bottom); ++r) {
+        for (std::int32_t c = std::max(0, left); c <= std::min(width_ - 1, right); ++c) {
+            int covered = 0;
+            for (int j = 0; j < samples; ++j) {
+                for (int i = 0; i < samples; ++i) {
+                    covered += inside(c - 0.5 + (i + 0.5) / samples, r - 0.5 + (j + 0.5) / samples)
+                                   ? 1
+                                   : 0;
+                }
+            }
+            if (covered == 0) {
+                continue;
+            }
+            const double a = double(covered) / (samples * samples);
+            Rgb& p = pixels_[std::size_t(r) * std::size_t(width_) + std::size_t(c)];
+            p = {std::int32_t(std::lround(a * colour.r + (1 - a) * p.r)),
+                 std::int32_t(std::lround(a * colour.g + (1 - a) * p.g)),
+                 std::int32_t(std::lround(a * colour.b + (1 - a) * p.b))};
+        }
+    }
+}
+
 PictureSource Raster::Source() {
     return {width_, height_,
             [this](std::int32_t row, std::int32_t column, std::int32_t count, std::uint8_t* rgb) {

@@ -4,6 +4,7 @@
 #include "core/extraction/CurveColour.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zelmora {
@@ -26,6 +27,10 @@ public:
     // A straight line `width` pixels wide from (c0, r0) to (c1, r1): every pixel whose centre
     // lies within width / 2 of the segment.
     void Line(double c0, double r0, double c1, double r1, double width, Rgb colour);
+    // A shape drawn anti-aliased over the pixels from (left, top) to (right, bottom): each pixel
+    // blended with the colour by the share of it that `inside` covers, sampled 8 x 8 times.
+    void Cover(const std::function<bool(double column, double row)>& inside, std::int32_t left,
+               std::int32_t top, std::int32_t right, std::int32_t bottom, Rgb colour);
 
     PictureSource Source();
 

@@ -1,0 +1,241 @@
+#include "core/extraction/PathFollower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace zelmora {
+
+namespace {
+
+// The direction is the chord to the clean centre this many steps back.
+constexpr std::size_t kDirectionSteps = 5;
+// A run longer than this many times the stroke's run (plus kWideExtra) is not the stroke alone.
+constexpr double kWideRun = 1.7;
+constexpr double kWideExtra = 2;
+// Gaps bridged, in steps: in a solid stroke; before the stroke's pattern is known; at most in a
+// patterned one; under something of another colour.
+constexpr std::int32_t kSolidGap = 3;
+constexpr std::int32_t kFirstGap = 8;
+constexpr std::int32_t kMaxPatternGap = 24;
+constexpr std::int32_t kMaxOcclusion = 16;
+// A leg whose last wide run lies at most this many steps before its end ended in a marker.
+constexpr std::ptrdiff_t kMarkerTail = 6;
+// Faint edge pixels beyond a run's ends that still count towards its centre.
+constexpr std::int32_t kEdgePixels = 2;
+// A leg is closed once it has gone this far and comes back within its stroke's width of where
+// the curve started.
+constexpr double kMinLoop = 30;
+// At most this many steps a leg.
+constexpr std::int64_t kMaxSteps = 4'000'000;
+// The cone looked along for the stroke going on after a gap: its half angle's tangent.
+constexpr double kConeSlope = 0.25;
+
+TracedPoint Unit(TracedPoint v) {
+    const double length = std::hypot(v.column, v.row);
+    return length > 0 ? TracedPoint{v.column / length, v.row / length} : TracedPoint{1, 0};
+}
+
+} // namespace
+
+PathFollower::PathFollower(TraceTiles& tiles, const PlotFrame* frame, double strokeWidth)
+    : tiles_(tiles), frame_(frame), width_(std::max(1.0, strokeWidth)) {}
+
+std::optional<PathFollower::Run> PathFollower::RunAt(bool xMajor, std::int32_t line,
+                                                     double predicted, double reach,
+                                                     std::int32_t longest) {
+    const std::int32_t size = xMajor ? tiles_.Height() : tiles_.Width();
+    auto weight = [&](std::int32_t a) {
+        return xMajor ? tiles_.Weight(line, a) : tiles_.Weight(a, line);
+    };
+    std::int32_t best = -1;
+    double bestDistance = reach + 0.5;
+    const auto low = std::int32_t(std::max(0.0, std::floor(predicted - reach)));
+    const auto high = std::int32_t(std::min(size - 1.0, std::ceil(predicted + reach)));
+    for (std::int32_t a = low; a <= high; ++a) {
+        const double distance = std::abs(a - predicted);
+        if (distance < bestDistance && CurveColour::IsMember(weight(a))) {
+            best = a;
+            bestDistance = distance;
+        }
+    }
+    if (best < 0) {
+        return std::nullopt;
+    }
+    std::int32_t top = best;
+    while (top > 0 && best - top < longest && CurveColour::IsMember(weight(top - 1))) {
+        --top;
+    }
+    std::int32_t bottom = best;
+    while (bottom + 1 < size && bottom - best < longest &&
+           CurveColour::IsMember(weight(bottom + 1))) {
+        ++bottom;
+    }
+    double weights = 0;
+    double moments = 0;
+    auto take = [&](std::int32_t a) {
+        const std::uint8_t w = weight(a);
+        if (w == CurveColour::kForeign) {
+            return false;
+        }
+        weights += w;
+        moments += double(w) * a;
+        return w != 0;
+    };
+    for (std::int32_t a = top; a <= bottom; ++a) {
+        take(a);
+    }
+    // Walks out from an end over faint pixels; answers whether the end is clear of other colours.
+    auto edge = [&](std::int32_t from, std::int32_t direction) {
+        std::int32_t a = from + direction;
+        for (std::int32_t i = 0; i < kEdgePixels && a >= 0 && a < size && take(a); ++i) {
+            a += direction;
+        }
+        return a < 0 || a >= size || weight(a) != CurveColour::kForeign;
+    };
+    const bool clear = edge(top, -1) & edge(bottom, 1);
+    return Run{moments / weights, double(bottom - top + 1), clear};
+}
+
+std::optional<TracedPoint> PathFollower::Centre(TracedPoint start, TracedPoint direction) {
+    const bool xMajor = std::abs(direction.column) >= std::abs(direction.row);
+    const auto line = std::int32_t(std::lround(xMajor ? start.column : start.row));
+    const double across = xMajor ? start.row : start.column;
+    const std::optional<Run> run =
+        RunAt(xMajor, line, across, width_ + 2, std::int32_t(4 * width_ + 8));
+    if (!run) {
+        return std::nullopt;
+    }
+    return xMajor ? TracedPoint{double(line), run->centre} : TracedPoint{run->centre, double(line)};
+}
+
+PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
+                                       std::optional<TracedPoint> closeAt) {
+    Leg leg;
+    TracedPoint position = start;
+    TracedPoint heading = Unit(direction);
+    std::deque<TracedPoint> recent{start};
+    TracedPoint last = start;
+    double travelled = 0;
+    std::int32_t misses = 0;
+    std::int32_t longestGap = 0;
+    bool occluded = false;
+    std::vector<bool> wides;
+    for (std::int64_t step = 0; step < kMaxSteps; ++step) {
+        const bool xMajor = std::abs(heading.column) >= std::abs(heading.row);
+        const double major = xMajor ? heading.column : heading.row;
+        const double minor = xMajor ? heading.row : heading.column;
+        const double from = xMajor ? position.column : position.row;
+        const auto line = std::int32_t(std::lround(from)) + (major > 0 ? 1 : -1);
+        const double slope = minor / major;
+        const double predicted = (xMajor ? position.row : position.column) + slope * (line - from);
+        const TracedPoint ahead =
+            xMajor ? TracedPoint{double(line), predicted} : TracedPoint{predicted, double(line)};
+        if (!tiles_.Inside(std::int32_t(std::lround(ahead.column)),
+                           std::int32_t(std::lround(ahead.row)))) {
+            leg.end = End::Picture;
+            break;
+        }
+        if (frame_ != nullptr && !frame_->Contains(ahead.column, ahead.row, 0.5)) {
+            leg.end = End::Frame;
+            break;
+        }
+        // The stroke's run across at this slope, and how far from the prediction it may start.
+        const double expected = width_ * std::sqrt(1 + slope * slope) + std::abs(slope);
+        const double reach = expected / 2 + 1.5;
+        const std::optional<Run> run =
+            RunAt(xMajor, line, predicted, reach, std::int32_t(3 * expected + 6));
+        if (!run) {
+            ++misses;
+            const std::uint8_t under = tiles_.Weight(std::int32_t(std::lround(ahead.column)),
+                                                     std::int32_t(std::lround(ahead.row)));
+            occluded = occluded || under == CurveColour::kForeign;
+            const std::int32_t allowed =
+                occluded          ? kMaxOcclusion
+                : longestGap == 0 ? (travelled < 4 * kFirstGap ? kFirstGap : kSolidGap)
+                                  : std::clamp(longestGap * 3 / 2 + 2, kSolidGap, kMaxPatternGap);
+            if (misses > allowed) {
+                leg.end = End::Gap;
+                break;
+            }
+            position = ahead;
+            continue;
+        }
+        // A run cut short by something drawn over the stroke has its centre off the centre line.
+        const bool wide = run->length > kWideRun * expected + kWideExtra ||
+                          (!run->clear && run->length < expected - 0.5);
+        const TracedPoint centre = wide ? ahead
+                                        : (xMajor ? TracedPoint{double(line), run->centre}
+                                                  : TracedPoint{run->centre, double(line)});
+        if (misses > 0 && !occluded) {
+            longestGap = std::max(longestGap, misses);
+        }
+        misses = 0;
+        occluded = false;
+        travelled += std::hypot(centre.column - last.column, centre.row - last.row);
+        leg.centres.push_back(centre);
+        wides.push_back(wide);
+        last = centre;
+        position = centre;
+        if (!wide) {
+            recent.push_back(centre);
+            if (recent.size() > kDirectionSteps + 1) {
+                recent.pop_front();
+            }
+            const TracedPoint chord{centre.column - recent.front().column,
+                                    centre.row - recent.front().row};
+            if (std::hypot(chord.column, chord.row) >= 2) {
+                heading = Unit(chord);
+            }
+        }
+        if (closeAt && travelled > kMinLoop &&
+            std::hypot(centre.column - closeAt->column, centre.row - closeAt->row) <
+                std::max(1.5, width_)) {
+            leg.end = End::Closed;
+            break;
+        }
+        if (step + 1 == kMaxSteps) {
+            leg.end = End::Limit;
+        }
+    }
+    leg.direction = heading;
+    // A leg that ends in a marker drawn on the line ends at the marker's centre, where the line's
+    // end point is, not at its far edge.
+    const auto lastWide = std::find(wides.rbegin(), wides.rend(), true);
+    if (leg.end != End::Closed && lastWide != wides.rend() &&
+        lastWide - wides.rbegin() <= kMarkerTail) {
+        auto first = std::size_t(wides.rend() - lastWide) - 1;
+        while (first > 0 && (wides[first - 1] || (first > 1 && wides[first - 2]))) {
+            --first;
+        }
+        const TracedPoint from = leg.centres[first];
+        const TracedPoint to = leg.centres.back();
+        leg.centres.resize(first);
+        leg.centres.push_back({(from.column + to.column) / 2, (from.row + to.row) / 2});
+    }
+    return leg;
+}
+
+bool PathFollower::GoesOnAhead(TracedPoint from, TracedPoint direction, double reach) {
+    const TracedPoint d = Unit(direction);
+    const TracedPoint side{-d.row, d.column};
+    for (double distance = kMaxPatternGap; distance <= reach; distance += 1) {
+        const double spread = distance * kConeSlope;
+        for (double across = -spread; across <= spread; across += 1) {
+            const double c = from.column + d.column * distance + side.column * across;
+            const double r = from.row + d.row * distance + side.row * across;
+            const auto column = std::int32_t(std::lround(c));
+            const auto row = std::int32_t(std::lround(r));
+            if (!tiles_.Inside(column, row) ||
+                (frame_ != nullptr && !frame_->Contains(c, r, 0.5))) {
+                continue;
+            }
+            if (CurveColour::IsMember(tiles_.Weight(column, row))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace zelmora

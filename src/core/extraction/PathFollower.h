@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/extraction/CurvePath.h"
+#include "core/extraction/PlotFrame.h"
+#include "core/extraction/TraceTiles.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace zelmora {
+
+// Follows a stroke of the curve colour from a position on its centre line in one direction, one
+// picture column at a time where it runs flatter than 45 degrees and one row at a time where it
+// runs steeper. Each step finds the run of curve pixels across the stroke nearest the position
+// the direction predicts and takes its weighed centre: the stroke's centre line between pixels.
+// Where the run is much wider than the stroke (a crossing curve of the same colour, a marker on
+// the line, a second branch touching it), or something of another colour cuts it, the predicted
+// position is taken and the direction kept.
+// Gaps are bridged as the stroke's own pattern shows them: a solid stroke's short gaps, a dashed
+// or dotted one's up to half again its longest gap so far, and longer ones where something of
+// another colour is drawn over it.
+class PathFollower {
+public:
+    // Why a leg ended.
+    enum class End { Frame, Gap, Closed, Picture, Limit };
+
+    struct Leg {
+        std::vector<TracedPoint> centres;
+        End end = End::Gap;
+        // The direction of travel at the end.
+        TracedPoint direction{0, 0};
+    };
+
+    PathFollower(TraceTiles& tiles, const PlotFrame* frame, double strokeWidth);
+
+    // The positions after `start` in the direction given (a unit vector), until the stroke ends.
+    // With closeAt, a leg that comes back to that position ends there as closed.
+    Leg Follow(TracedPoint start, TracedPoint direction,
+               std::optional<TracedPoint> closeAt = std::nullopt);
+
+    // The run across the stroke at `start` in the direction's own axis, its centre on the centre
+    // line; nothing when no curve pixel lies there.
+    std::optional<TracedPoint> Centre(TracedPoint start, TracedPoint direction);
+
+    // Whether curve pixels lie ahead of `from` in a narrow cone around `direction`, no farther
+    // than `reach`: the stroke goes on after a gap too long to bridge.
+    bool GoesOnAhead(TracedPoint from, TracedPoint direction, double reach);
+
+private:
+    struct Run {
+        double centre;
+        double length;
+        // Whether no other colour touches its ends.
+        bool clear;
+    };
+    std::optional<Run> RunAt(bool xMajor, std::int32_t line, double predicted, double reach,
+                             std::int32_t longest);
+
+    TraceTiles& tiles_;
+    const PlotFrame* frame_;
+    double width_;
+};
+
+} // namespace zelmora
