@@ -11,9 +11,11 @@ namespace platform {
 QFunctionPointer ModuleEntry(const QString& fileName, const QString& buildPath, const char* name,
                              QString& failure) {
     static std::mutex loading;
-    static std::map<QString, std::unique_ptr<QLibrary>> modules;
+    // Never destroyed: a module stays loaded until the process ends, and so does the QLibrary
+    // that holds Qt's record of it (destroying it at exit would leave that record unreferenced).
+    static auto* const modules = new std::map<QString, std::unique_ptr<QLibrary>>;
     const std::lock_guard<std::mutex> lock(loading);
-    std::unique_ptr<QLibrary>& module = modules[fileName];
+    std::unique_ptr<QLibrary>& module = (*modules)[fileName];
     if (!module) {
         module = std::make_unique<QLibrary>();
     }
