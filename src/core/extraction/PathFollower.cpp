@@ -161,12 +161,13 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             position = ahead;
             continue;
         }
-        // A run cut short by something drawn over the stroke has its centre off the centre line.
-        const bool wide = run->length > kWideRun * expected + kWideExtra ||
-                          (!run->clear && run->length < expected - 0.5);
-        const TracedPoint centre = wide ? ahead
-                                        : (xMajor ? TracedPoint{double(line), run->centre}
-                                                  : TracedPoint{run->centre, double(line)});
+        // A run much wider than the stroke is more than the stroke alone (a marker, a crossing);
+        // a run cut short by something drawn over the stroke has its centre off the centre line.
+        const bool wide = run->length > kWideRun * expected + kWideExtra;
+        const bool cut = !run->clear && run->length < expected - 0.5;
+        const TracedPoint centre = wide || cut ? ahead
+                                               : (xMajor ? TracedPoint{double(line), run->centre}
+                                                         : TracedPoint{run->centre, double(line)});
         if (misses > 0 && !occluded) {
             longestGap = std::max(longestGap, misses);
         }
@@ -177,7 +178,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         wides.push_back(wide);
         last = centre;
         position = centre;
-        if (!wide) {
+        if (!wide && !cut) {
             recent.push_back(centre);
             if (recent.size() > kDirectionSteps + 1) {
                 recent.pop_front();
