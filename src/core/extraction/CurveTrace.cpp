@@ -22,9 +22,8 @@ constexpr std::int32_t kBridgeRadius = kMaxGap + 1;
 constexpr std::int32_t kShapeRadius = 4;
 // Faint pixels beyond a run of curve pixels that count towards the stroke's width.
 constexpr std::int32_t kEdgePixels = 2;
-// Where the curve pixels within kShapeRadius are less than this many times as long as across (a
-// dot of a dotted line, a crossing), the direction is taken over kWideShapeRadius.
-constexpr double kClearElongation = 4;
+// Where the curve pixels within kShapeRadius show no clear direction (kClearElongation: a dot of
+// a dotted line, a crossing), the direction is taken over kWideShapeRadius.
 constexpr std::int32_t kWideShapeRadius = 10;
 // The width is also measured this far and twice as far from the seed either way along the stroke.
 constexpr std::int32_t kWidthOffset = 3;
@@ -164,30 +163,12 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
         const double sideways = across(p, 1, 0);
         return down * sideways / std::hypot(down, sideways);
     };
-    // The main axis of the curve pixels within a radius, and how much longer than across it is.
-    auto axis = [&](std::int32_t radius, double& elongation) {
-        double sxx = 0;
-        double syy = 0;
-        double sxy = 0;
-        for (std::int32_t dr = -radius; dr <= radius; ++dr) {
-            for (std::int32_t dc = -radius; dc <= radius; ++dc) {
-                const double w = share(seed.column + dc, seed.row + dr);
-                sxx += w * dc * dc;
-                syy += w * dr * dr;
-                sxy += w * dc * dr;
-            }
-        }
-        const double spread = std::hypot(sxx - syy, 2 * sxy);
-        const double minor = (sxx + syy - spread) / 2;
-        elongation = minor > 0 ? (sxx + syy + spread) / 2 / minor : kClearElongation;
-        const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
-        return TracedPoint{std::cos(angle), std::sin(angle)};
-    };
+    const TracedPoint at{double(seed.column), double(seed.row)};
     double elongation = 0;
-    TracedPoint direction = axis(kShapeRadius, elongation);
+    TracedPoint direction = MainAxis(tiles, at, kShapeRadius, elongation);
     if (elongation < kClearElongation) {
         double wider = 0;
-        const TracedPoint around = axis(kWideShapeRadius, wider);
+        const TracedPoint around = MainAxis(tiles, at, kWideShapeRadius, wider);
         if (wider > elongation) {
             direction = around;
         }
