@@ -24,6 +24,13 @@ constexpr double kMaxBrightnessShare = 1.3;
 // A blend's colour may fall short of what it should have by this many steps, for noise.
 constexpr double kColourNoise = 8;
 
+// A pixel farther than this from the curve colour's line that lies within it of the line of the
+// background's greys, and less than 1 / kGreyRatio as far from it, is a grey, not a blend of the
+// curve colour (a tinge of colour JPEG gives a grey where it meets the curve leaves it the
+// curve's).
+constexpr std::int64_t kGreyNoise = 12;
+constexpr double kGreyRatio = 2;
+
 // The background estimate reads this many rows at most.
 constexpr std::int32_t kSampleRows = 64;
 // Colours are counted in boxes of 16 steps per channel, so that noise keeps one colour together.
@@ -87,8 +94,8 @@ CurveColour::Ycc CurveColour::ToYcc(Rgb p) {
 
 CurveColour::CurveColour(Rgb background, Rgb curve, std::int64_t tolerance, Colours colours)
     : colours_(colours), backgroundRgb_(background), spanRgb_(Minus(curve, background)),
-      spanRgbLength2_(Dot(spanRgb_, spanRgb_)), background_(ToYcc(background)),
-      tolerance_(tolerance) {
+      spanRgbLength2_(Dot(spanRgb_, spanRgb_)), greyRgb_(Minus({}, background)),
+      greyLength2_(Dot(greyRgb_, greyRgb_)), background_(ToYcc(background)), tolerance_(tolerance) {
     const Ycc c = ToYcc(curve);
     span_ = {c.y - background_.y, c.cb - background_.cb, c.cr - background_.cr};
     chroma_ = std::hypot(span_.cb, span_.cr);
@@ -121,7 +128,19 @@ bool CurveColour::OnLine(Rgb pixel) const {
         const std::int64_t along = Dot(v, spanRgb_);
         // The squared distance from the line, times spanRgbLength2_, kept in integers.
         const std::int64_t across = Dot(v, v) * spanRgbLength2_ - along * along;
-        return across <= tolerance_ * tolerance_ * spanRgbLength2_;
+        if (across > tolerance_ * tolerance_ * spanRgbLength2_) {
+            return false;
+        }
+        if (greyLength2_ == 0 || across <= kGreyNoise * kGreyNoise * spanRgbLength2_) {
+            return true;
+        }
+        // A grey blend (a grid line, an axis, a label) lies near the line of a coloured curve's
+        // lighter blends too; it lies much nearer the line towards black.
+        const std::int64_t towardsBlack = Dot(v, greyRgb_);
+        const std::int64_t offGrey = Dot(v, v) * greyLength2_ - towardsBlack * towardsBlack;
+        return offGrey > kGreyNoise * kGreyNoise * greyLength2_ ||
+               double(offGrey) * double(spanRgbLength2_) * kGreyRatio * kGreyRatio >=
+                   double(across) * double(greyLength2_);
     }
     const Ycc v = Beyond(pixel);
     const double a = ShareOf(v);

@@ -93,6 +93,8 @@ private:
     Rgb backgroundRgb_;
     Rgb spanRgb_; // curve - background
     std::int64_t spanRgbLength2_;
+    Rgb greyRgb_; // black - background: the greys of the background run along it
+    std::int64_t greyLength2_;
     Ycc background_;
     Ycc span_;       // curve - background
     double chroma_;  // the length of span_'s colour part

@@ -14,6 +14,9 @@ namespace {
 // The curve colour is the mean of the strongest pixels this near the seed pixel, so that a click
 // on an anti-aliased edge still finds the colour of the curve's core.
 constexpr std::int32_t kColourRadius = 2;
+// Compared exactly, the pixels taken for the colour lie this near the seed pixel's blend line, so
+// that a pixel where the curve meets a line of another colour (a grid line) is left out.
+constexpr std::int64_t kExactColourTolerance = 20;
 // Pixels within this share of the strongest one count towards the curve colour.
 constexpr double kStrongShare = 0.9;
 
@@ -60,7 +63,9 @@ private:
 Rgb CurveColourNear(const Window& around, Pixel seed, Rgb background,
                     CurveColour::Colours colours) {
     const CurveColour blend(background, around.At(seed.column, seed.row),
-                            CurveColour::kDefaultTolerance, colours);
+                            colours == CurveColour::Colours::Exact ? kExactColourTolerance
+                                                                   : CurveColour::kDefaultTolerance,
+                            colours);
     struct Candidate {
         Rgb colour;
         double share;

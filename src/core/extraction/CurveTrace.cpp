@@ -20,6 +20,13 @@ constexpr std::int32_t kMaxGap = 5;
 constexpr std::int32_t kBridgeRadius = kMaxGap + 1;
 // The stroke's width and direction at the seed are measured over this radius.
 constexpr std::int32_t kShapeRadius = 4;
+// Faint pixels beyond a run of curve pixels that count towards the stroke's width.
+constexpr std::int32_t kEdgePixels = 2;
+// Where the curve pixels within kShapeRadius show no clear direction (kClearElongation: a dot of
+// a dotted line, a crossing), the direction is taken over kWideShapeRadius.
+constexpr std::int32_t kWideShapeRadius = 10;
+// The width is also measured this far and twice as far from the seed either way along the stroke.
+constexpr std::int32_t kWidthOffset = 3;
 // Curve pixels the path leaves this far from its centre line belong to another branch when there
 // are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
 constexpr double kCoverMargin = 2.5;
@@ -116,7 +123,9 @@ Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
 }
 
 // The stroke at the seed: its width across (from the weights of the column and the row through
-// it) and its direction (the main axis of the curve pixels around it).
+// it, the median of those at the seed and a few pixels to either side of it along the stroke) and
+// its direction (the main axis of the curve pixels around it; of a wider neighbourhood where that
+// of a dot or a crossing has none).
 struct Stroke {
     double width;
     TracedPoint direction;
@@ -130,36 +139,52 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
         const std::uint8_t w = tiles.Weight(c, r);
         return w == CurveColour::kForeign ? 0.0 : double(w) / CurveColour::kFullWeight;
     };
-    // The weight of the run through the seed along one axis.
-    auto across = [&](std::int32_t dc, std::int32_t dr) {
-        double sum = share(seed.column, seed.row);
+    // The weight of the run through a pixel along one axis: its curve pixels and the faint edge
+    // pixels just beyond them (not the faint noise a JPEG leaves on the background).
+    auto across = [&](Pixel p, std::int32_t dc, std::int32_t dr) {
+        double sum = share(p.column, p.row);
         for (const std::int32_t sign : {1, -1}) {
-            for (std::int32_t i = 1; i <= 40; ++i) {
-                const double w = share(seed.column + sign * i * dc, seed.row + sign * i * dr);
+            std::int32_t faint = 0;
+            for (std::int32_t i = 1; i <= 40 && faint < kEdgePixels; ++i) {
+                const std::int32_t c = p.column + sign * i * dc;
+                const std::int32_t r = p.row + sign * i * dr;
+                const double w = share(c, r);
                 if (w == 0) {
                     break;
                 }
+                faint += CurveColour::IsMember(tiles.Weight(c, r)) ? 0 : 1;
                 sum += w;
             }
         }
         return sum;
     };
-    const double down = across(0, 1);
-    const double sideways = across(1, 0);
-    const double width = down * sideways / std::hypot(down, sideways);
-    double sxx = 0;
-    double syy = 0;
-    double sxy = 0;
-    for (std::int32_t dr = -kShapeRadius; dr <= kShapeRadius; ++dr) {
-        for (std::int32_t dc = -kShapeRadius; dc <= kShapeRadius; ++dc) {
-            const double w = share(seed.column + dc, seed.row + dr);
-            sxx += w * dc * dc;
-            syy += w * dr * dr;
-            sxy += w * dc * dr;
+    auto widthAt = [&](Pixel p) {
+        const double down = across(p, 0, 1);
+        const double sideways = across(p, 1, 0);
+        return down * sideways / std::hypot(down, sideways);
+    };
+    const TracedPoint at{double(seed.column), double(seed.row)};
+    double elongation = 0;
+    TracedPoint direction = MainAxis(tiles, at, kShapeRadius, elongation);
+    if (elongation < kClearElongation) {
+        double wider = 0;
+        const TracedPoint around = MainAxis(tiles, at, kWideShapeRadius, wider);
+        if (wider > elongation) {
+            direction = around;
         }
     }
-    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
-    return {std::max(1.0, width), {std::cos(angle), std::sin(angle)}};
+    std::vector<double> widths;
+    for (const std::int32_t k :
+         {0, -kWidthOffset, kWidthOffset, -2 * kWidthOffset, 2 * kWidthOffset}) {
+        const Pixel p{seed.column + std::int32_t(std::lround(k * direction.column)),
+                      seed.row + std::int32_t(std::lround(k * direction.row))};
+        if (tiles.Inside(p.column, p.row) && CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+            widths.push_back(widthAt(p));
+        }
+    }
+    std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2),
+                     widths.end());
+    return {std::max(1.0, widths[widths.size() / 2]), direction};
 }
 
 // A path through the seed: both legs from the centre of the stroke there, and where either leg

@@ -21,6 +21,12 @@ constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
 // A leg whose last wide run lies at most this many steps before its end ended in a marker.
 constexpr std::ptrdiff_t kMarkerTail = 6;
+// The tangent of the half angle of the cone a gap's far side is looked for in.
+constexpr double kGapSpread = 0.35;
+// A long run turns the direction to that of the stroke's pixels within its width and this many
+// pixels, where that lies farther from it than the angle of this cosine.
+constexpr std::int32_t kTurnMargin = 3;
+constexpr double kTurnCosine = 0.94;
 // Faint edge pixels beyond a run's ends that still count towards its centre.
 constexpr std::int32_t kEdgePixels = 2;
 // A leg is closed once it has gone this far and comes back within its stroke's width of where
@@ -37,6 +43,32 @@ TracedPoint Unit(TracedPoint v) {
 }
 
 } // namespace
+
+TracedPoint MainAxis(TraceTiles& tiles, TracedPoint at, std::int32_t radius, double& elongation) {
+    const auto column = std::int32_t(std::lround(at.column));
+    const auto row = std::int32_t(std::lround(at.row));
+    double sxx = 0;
+    double syy = 0;
+    double sxy = 0;
+    for (std::int32_t dr = -radius; dr <= radius; ++dr) {
+        for (std::int32_t dc = -radius; dc <= radius; ++dc) {
+            if (!tiles.Inside(column + dc, row + dr)) {
+                continue;
+            }
+            const std::uint8_t weight = tiles.Weight(column + dc, row + dr);
+            const double w =
+                weight == CurveColour::kForeign ? 0.0 : double(weight) / CurveColour::kFullWeight;
+            sxx += w * dc * dc;
+            syy += w * dr * dr;
+            sxy += w * dc * dr;
+        }
+    }
+    const double spread = std::hypot(sxx - syy, 2 * sxy);
+    const double minor = (sxx + syy - spread) / 2;
+    elongation = minor > 0 ? (sxx + syy + spread) / 2 / minor : kClearElongation;
+    const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+    return {std::cos(angle), std::sin(angle)};
+}
 
 PathFollower::PathFollower(TraceTiles& tiles, const PlotFrame* frame, double strokeWidth)
     : tiles_(tiles), frame_(frame), width_(std::max(1.0, strokeWidth)) {}
@@ -94,7 +126,7 @@ std::optional<PathFollower::Run> PathFollower::RunAt(bool xMajor, std::int32_t l
         return a < 0 || a >= size || weight(a) != CurveColour::kForeign;
     };
     const bool clear = edge(top, -1) & edge(bottom, 1);
-    return Run{moments / weights, double(bottom - top + 1), clear};
+    return Run{moments / weights, double(bottom - top + 1), clear, weights};
 }
 
 std::optional<TracedPoint> PathFollower::Centre(TracedPoint start, TracedPoint direction) {
@@ -120,7 +152,114 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
     std::int32_t misses = 0;
     std::int32_t longestGap = 0;
     bool occluded = false;
+    // Per centre: whether its run was wider than the stroke, and the weight of a clean run (0 for
+    // a position taken from the prediction).
     std::vector<bool> wides;
+    std::vector<double> masses;
+    // The piece of stroke since the last gap: where it starts among the centres, whether a gap
+    // came before it, and how many of its first centres are left out of the direction.
+    std::size_t pieceStart = 0;
+    bool afterGap = false;
+    std::int32_t settling = 0;
+    // Whether the direction was just turned to the stroke's pixels around the position.
+    bool turned = false;
+    // The direction the piece was entered in.
+    TracedPoint pieceHeading = heading;
+    // The last centre before the piece that is sure to lie on the centre line.
+    TracedPoint anchor = start;
+    // The lines at a piece's end whose runs an end cut across the stroke pulls off its centre line.
+    auto capLines = [&](TracedPoint along) {
+        return std::size_t(
+            std::ceil(width_ * (1 + std::min(std::abs(along.column), std::abs(along.row))) / 2));
+    };
+    auto isDot = [&](std::size_t length, std::size_t cap) { return length <= 2 * cap + 1; };
+    auto erase = [&](std::size_t from, std::size_t to) {
+        leg.centres.erase(leg.centres.begin() + std::ptrdiff_t(from),
+                          leg.centres.begin() + std::ptrdiff_t(to));
+        wides.erase(wides.begin() + std::ptrdiff_t(from), wides.begin() + std::ptrdiff_t(to));
+        masses.erase(masses.begin() + std::ptrdiff_t(from), masses.begin() + std::ptrdiff_t(to));
+    };
+    // Whether the runs of the centres from one index up to another were all clean.
+    auto clean = [&](std::size_t from, std::size_t to) {
+        return std::all_of(masses.begin() + std::ptrdiff_t(from),
+                           masses.begin() + std::ptrdiff_t(to), [](double m) { return m > 0; });
+    };
+    // The centroid of the piece's clean runs: a dot's centre.
+    auto centroid = [&]() -> std::optional<TracedPoint> {
+        double sum = 0;
+        TracedPoint c{0, 0};
+        for (std::size_t i = pieceStart; i < leg.centres.size(); ++i) {
+            sum += masses[i];
+            c.column += masses[i] * leg.centres[i].column;
+            c.row += masses[i] * leg.centres[i].row;
+        }
+        if (sum <= 0) {
+            return std::nullopt;
+        }
+        return TracedPoint{c.column / sum, c.row / sum};
+    };
+    // The piece's centres that lie on the centre line: a dot's centroid, a dash without the ends
+    // an end cut pulls aside (a piece after a gap at both ends, the last piece of a leg at its
+    // start only).
+    auto settle = [&](bool atEnd) {
+        const std::size_t length = leg.centres.size() - pieceStart;
+        if (length == 0) {
+            return;
+        }
+        const std::size_t cap = capLines(heading);
+        if (isDot(length, cap)) {
+            if (const std::optional<TracedPoint> c = centroid()) {
+                erase(pieceStart + 1, leg.centres.size());
+                leg.centres[pieceStart] = *c;
+                wides[pieceStart] = false;
+            }
+        } else {
+            const std::size_t head = afterGap ? cap : 0;
+            const std::size_t tail = atEnd ? 0 : cap;
+            if (head + tail < length) {
+                erase(leg.centres.size() - tail, leg.centres.size());
+                erase(pieceStart, pieceStart + head);
+            }
+        }
+        anchor = leg.centres.back();
+    };
+    // At a gap's first line: the direction of the piece before it without its end, and the
+    // position it gives on the piece's last line.
+    auto acrossGap = [&]() {
+        const std::size_t length = leg.centres.size() - pieceStart;
+        if (length == 0) {
+            return;
+        }
+        const std::size_t cap = capLines(heading);
+        TracedPoint from = anchor;
+        TracedPoint to = leg.centres.back();
+        if (isDot(length, cap)) {
+            const std::optional<TracedPoint> c = centroid();
+            if (!c) {
+                return;
+            }
+            to = *c;
+        } else {
+            const std::size_t end = leg.centres.size() - cap;
+            const std::size_t first = pieceStart + (afterGap ? cap : 0);
+            if (end <= first + 1) {
+                return;
+            }
+            const std::size_t back = std::max(first, end - 1 - std::min(end - 1, kDirectionSteps));
+            if (!clean(back, end)) {
+                return;
+            }
+            to = leg.centres[end - 1];
+            from = leg.centres[back];
+        }
+        const TracedPoint chord{to.column - from.column, to.row - from.row};
+        heading = std::hypot(chord.column, chord.row) >= 2 ? Unit(chord) : pieceHeading;
+        const bool xMajor = std::abs(heading.column) >= std::abs(heading.row);
+        const double major = xMajor ? heading.column : heading.row;
+        const double t =
+            ((xMajor ? last.column : last.row) - (xMajor ? to.column : to.row)) / major;
+        position = {to.column + t * heading.column, to.row + t * heading.row};
+    };
     for (std::int64_t step = 0; step < kMaxSteps; ++step) {
         const bool xMajor = std::abs(heading.column) >= std::abs(heading.row);
         const double major = xMajor ? heading.column : heading.row;
@@ -142,10 +281,20 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         }
         // The stroke's run across at this slope, and how far from the prediction it may start.
         const double expected = width_ * std::sqrt(1 + slope * slope) + std::abs(slope);
-        const double reach = expected / 2 + 1.5;
+        // Across a gap the stroke is looked for in a cone, as the direction the piece before it
+        // gives is a little off.
+        const double reach = expected / 2 + 1.5 + kGapSpread * misses;
         const std::optional<Run> run =
             RunAt(xMajor, line, predicted, reach, std::int32_t(3 * expected + 6));
         if (!run) {
+            if (misses == 0) {
+                acrossGap();
+                if (position.column != last.column || position.row != last.row) {
+                    // The line after the piece again, from the position the direction gives.
+                    ++misses;
+                    continue;
+                }
+            }
             ++misses;
             const std::uint8_t under = tiles_.Weight(std::int32_t(std::lround(ahead.column)),
                                                      std::int32_t(std::lround(ahead.row)));
@@ -161,30 +310,65 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             position = ahead;
             continue;
         }
-        // A run cut short by something drawn over the stroke has its centre off the centre line.
-        const bool wide = run->length > kWideRun * expected + kWideExtra ||
-                          (!run->clear && run->length < expected - 0.5);
-        const TracedPoint centre = wide ? ahead
-                                        : (xMajor ? TracedPoint{double(line), run->centre}
-                                                  : TracedPoint{run->centre, double(line)});
-        if (misses > 0 && !occluded) {
-            longestGap = std::max(longestGap, misses);
+        // A run much wider than the stroke is more than the stroke alone (a marker, a crossing);
+        // a run cut short by something drawn over the stroke has its centre off the centre line.
+        const bool wide = run->length > kWideRun * expected + kWideExtra;
+        const bool cut = !run->clear && run->length < expected - 0.5;
+        if (wide && !turned) {
+            // A thick stroke turning away from the line it is stepped along gives long runs too:
+            // where its pixels around show a clear direction of another slope, it is stepped along
+            // that one.
+            const TracedPoint on = xMajor ? TracedPoint{double(line), run->centre}
+                                          : TracedPoint{run->centre, double(line)};
+            double elongation = 0;
+            TracedPoint axis =
+                MainAxis(tiles_, on, std::int32_t(std::ceil(width_)) + kTurnMargin, elongation);
+            if (axis.column * heading.column + axis.row * heading.row < 0) {
+                axis = {-axis.column, -axis.row};
+            }
+            turned = true;
+            if (elongation >= kClearElongation &&
+                axis.column * heading.column + axis.row * heading.row < kTurnCosine) {
+                heading = axis;
+                // The centres before the turn no longer give the direction.
+                recent.assign(1, last);
+                continue;
+            }
+        }
+        turned = false;
+        const TracedPoint centre = wide || cut ? ahead
+                                               : (xMajor ? TracedPoint{double(line), run->centre}
+                                                         : TracedPoint{run->centre, double(line)});
+        if (misses > 0) {
+            if (!occluded) {
+                longestGap = std::max(longestGap, misses);
+            }
+            settle(false);
+            pieceStart = leg.centres.size();
+            afterGap = true;
+            settling = std::int32_t(capLines(heading));
+            recent.clear();
+            pieceHeading = heading;
         }
         misses = 0;
         occluded = false;
         travelled += std::hypot(centre.column - last.column, centre.row - last.row);
         leg.centres.push_back(centre);
         wides.push_back(wide);
+        masses.push_back(wide || cut ? 0.0 : run->mass);
         last = centre;
         position = centre;
-        if (!wide) {
+        if (settling > 0) {
+            --settling;
+        } else if (!wide && !cut) {
             recent.push_back(centre);
             if (recent.size() > kDirectionSteps + 1) {
                 recent.pop_front();
             }
             const TracedPoint chord{centre.column - recent.front().column,
                                     centre.row - recent.front().row};
-            if (std::hypot(chord.column, chord.row) >= 2) {
+            if ((afterGap || recent.size() > kDirectionSteps) &&
+                std::hypot(chord.column, chord.row) >= 2) {
                 heading = Unit(chord);
             }
         }
@@ -197,6 +381,9 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         if (step + 1 == kMaxSteps) {
             leg.end = End::Limit;
         }
+    }
+    if (afterGap) {
+        settle(true);
     }
     leg.direction = heading;
     // A leg that ends in a marker drawn on the line ends at the marker's centre, where the line's

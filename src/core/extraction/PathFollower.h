@@ -19,6 +19,13 @@ namespace zelmora {
 // Gaps are bridged as the stroke's own pattern shows them: a solid stroke's short gaps, a dashed
 // or dotted one's up to half again its longest gap so far, and longer ones where something of
 // another colour is drawn over it.
+// A main axis at least this many times as long (in its second moment) as across is clear.
+inline constexpr double kClearElongation = 4;
+
+// The main axis of the curve pixels within `radius` of a position, weighed by their shares, as a
+// unit vector; elongation is how many times its second moment is that across it.
+TracedPoint MainAxis(TraceTiles& tiles, TracedPoint at, std::int32_t radius, double& elongation);
+
 class PathFollower {
 public:
     // Why a leg ended.
@@ -52,6 +59,8 @@ private:
         double length;
         // Whether no other colour touches its ends.
         bool clear;
+        // The sum of its weights.
+        double mass;
     };
     std::optional<Run> RunAt(bool xMajor, std::int32_t line, double predicted, double reach,
                              std::int32_t longest);

@@ -191,12 +191,13 @@ TEST(TraceCurve, BridgesTheStrokesPatternAndOtherColours) {
          {},
          {0, 10, 20, 30, 40, 50, 59},
          std::vector<double>(7, 10)},
+        // The last dot (columns 54 and 55) ends the curve at its centre.
         {"dots 2 pixels long, 7 apart",
          Dashed(2, 7),
          1,
          10,
          {},
-         {0, 10, 20, 30, 40, 50, 55},
+         {0, 10, 20, 30, 40, 50, 54.5},
          std::vector<double>(7, 10)},
         // The grid line and the axis cut the curve; the stroke goes on under them.
         {"grid and axis across the curve",
