@@ -302,6 +302,8 @@ private:
     void DrawPointMarks(TCanvas& canvas);
     // DiagramAxes.cpp
     void WireAxes();
+    // The proposal's bar at the view's top-right corner, as wide as the view lets it be.
+    void PlaceAxesBar();
     // The proposal on the view (the ticks found, the labels read, the chosen markers' lines) and
     // on the rulers (the chosen markers).
     void DrawAxesProposal(TCanvas& canvas);

@@ -72,8 +72,16 @@ void Outline(TCanvas& canvas, const zelmora::ViewTransform& view, const zelmora:
 
 } // namespace
 
+void TDiagramForm::PlaceAxesBar() {
+    const QWidget* view = ui->ScrollBox1->viewport();
+    axesBar->setMaximumWidth(view->width());
+    axesBar->adjustSize();
+    axesBar->move(view->width() - axesBar->width(), 0);
+}
+
 void TDiagramForm::WireAxes() {
-    axesBar = new QWidget(ui->ScrollBox1);
+    // The bar lies over the view's top-right corner, clear of the labels of both axes.
+    axesBar = new QWidget(ui->ScrollBox1->viewport());
     axesBar->setObjectName(QStringLiteral("AxesProposalBar"));
     axesBar->setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(axesBar);
@@ -135,8 +143,7 @@ void TDiagramForm::ReadAxesClick() {
     }
     axesBarText->setText(lines.join(QStringLiteral("; ")));
     axesBarAccept->setVisible(proposed);
-    axesBar->adjustSize();
-    axesBar->move(0, 0);
+    PlaceAxesBar();
     axesBar->show();
     axesBar->raise();
     ui->PaintBox1->Invalidate();

@@ -97,9 +97,15 @@ void TDiagramForm::WireGestures() {
 
 bool TDiagramForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    // The straightening's hint keeps to the view's corner as the view changes its size.
-    if (type == QEvent::Resize && watched == ui->ScrollBox1->viewport() && cornerEdit) {
-        PlaceCornerHint();
+    // The straightening's hint and the axes' proposal keep to the view's corners as the view
+    // changes its size.
+    if (type == QEvent::Resize && watched == ui->ScrollBox1->viewport()) {
+        if (cornerEdit) {
+            PlaceCornerHint();
+        }
+        if (axesBar->isVisible()) {
+            PlaceAxesBar();
+        }
     }
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
         return QWidget::eventFilter(watched, event);

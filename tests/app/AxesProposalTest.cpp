@@ -54,6 +54,13 @@ TEST_F(AxesProposalTest, EscapeDropsTheProposalAndDataEntryIgnoresTheKey) {
     form.AxisSet->setChecked(true);
     Key(window.get(), Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(window->AxesProposalBar().isVisible());
+    // The bar keeps to the view's top-right corner, clear of the y axis's labels at its left.
+    const QWidget* view = form.ScrollBox1->viewport();
+    const QRect bar = window->AxesProposalBar().geometry();
+    EXPECT_EQ(window->AxesProposalBar().parentWidget(), view);
+    EXPECT_EQ(bar.top(), 0);
+    EXPECT_EQ(bar.right(), view->width() - 1);
+    EXPECT_GT(bar.left(), 0);
     Key(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->AxesProposalBar().isVisible());
     EXPECT_EQ(window->CalibrationRecord(), zelmora::Calibration());
