@@ -144,7 +144,9 @@ Tally Measure(Variant variant, TesseractLabelReader& reader) {
             }
             ++tally.axesProposed;
             const double error = ProposalError(*reading->scale.markers, truth);
-            if (error <= 1) {
+            // A pixel at most, less the rounding of the single-precision values: a marker on a
+            // tick drawn a whole pixel past its place is within it.
+            if (error <= 1 + 1e-6) {
                 ++tally.axesWithinOne;
                 ++within;
             } else if (error > 2) {

@@ -12,6 +12,8 @@ namespace {
 // A tick may lie this far from the straight line through all the labels' values.
 constexpr double kMaxTickResidual = 1.0;
 constexpr std::size_t kMinLabels = 3;
+// A wider pair of markers is taken when its line strays this much more from the fitted one.
+constexpr double kMaxWiderPairError = 1.0;
 // Relative tolerance of the comparisons of values read from decimal text.
 constexpr double kValueTolerance = 1e-9;
 
@@ -307,15 +309,23 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
         scale.refusal = AxisRefusal::NoProgression;
         return scale;
     }
-    // Each pair's markers are whole pixels: the pair whose line, through its rounded ticks, lies
-    // nearest the fitted line at the plot's two ends.
+    // Each pair's markers are whole pixels, and the ticks themselves are drawn up to a pixel off
+    // their true places: the pair whose line, through its rounded ticks, strays least from the
+    // fitted line at the plot's two ends, or a wider one that strays at most a pixel more (the
+    // line through all the ticks shares their drawing's errors; a wide pair is off at the ends by
+    // its own ticks' errors at most, a narrow one by those errors enlarged).
     const TickLine& fit = isLog ? logarithmic : linear;
     auto u = [isLog](const Labelled& l) {
         return isLog ? std::log10(l.number.value) : l.number.value;
     };
+    struct Pair {
+        std::size_t first;
+        std::size_t second;
+        double error;
+        double width;
+    };
+    std::vector<Pair> pairs;
     double bestError = std::numeric_limits<double>::infinity();
-    std::size_t bestFirst = 0;
-    std::size_t bestSecond = 0;
     for (std::size_t i = 0; i < read.size(); ++i) {
         for (std::size_t j = i + 1; j < read.size(); ++j) {
             const double pi = std::round(read[i].tick);
@@ -330,14 +340,18 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
                     pi + (pj - pi) * (value - u(read[i])) / (u(read[j]) - u(read[i]));
                 error = std::max(error, std::abs(pixel - end));
             }
-            // Among equals (every tick off its pixel by the same share) the widest pair.
-            const bool wider = std::abs(pj - pi) > std::abs(std::round(read[bestSecond].tick) -
-                                                            std::round(read[bestFirst].tick));
-            if (error < bestError - 1e-6 || (error <= bestError + 1e-6 && wider)) {
-                bestError = error;
-                bestFirst = i;
-                bestSecond = j;
-            }
+            pairs.push_back({i, j, error, std::abs(pj - pi)});
+            bestError = std::min(bestError, error);
+        }
+    }
+    std::size_t bestFirst = 0;
+    std::size_t bestSecond = 0;
+    double bestWidth = 0;
+    for (const Pair& pair : pairs) {
+        if (pair.error <= bestError + kMaxWiderPairError && pair.width > bestWidth) {
+            bestWidth = pair.width;
+            bestFirst = pair.first;
+            bestSecond = pair.second;
         }
     }
     if (bestFirst == bestSecond) {

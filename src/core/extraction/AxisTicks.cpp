@@ -144,35 +144,48 @@ AxisTicks FindAxisTicks(RgbTiles& tiles, Rgb background, const AxisGeometry& g) 
     struct Tick {
         double position;
         double length;
+        bool outward;
     };
     std::vector<Tick> found;
     for (const double along : TicksIn(tiles, ink, g, {edge, edge + 1})) {
         const double out = length(along, edge, 1);
-        found.push_back({along, out});
+        found.push_back({along, out, true});
         ticks.reach = std::max(ticks.reach, edge + out - 1);
     }
     for (const double along : TicksIn(tiles, ink, g, {-edge, -edge - 1})) {
-        found.push_back({along, length(along, -edge, -1)});
+        found.push_back({along, length(along, -edge, -1), false});
     }
     for (Tick& tick : found) {
-        if (std::abs(tick.position - g.From()) <= g.fromWidth / 2 + kCornerReach) {
+        if (g.fromWidth > 0 &&
+            std::abs(tick.position - g.From()) <= g.fromWidth / 2 + kCornerReach) {
             tick.position = g.From();
-        } else if (std::abs(tick.position - g.To()) <= g.toWidth / 2 + kCornerReach) {
+        } else if (g.toWidth > 0 &&
+                   std::abs(tick.position - g.To()) <= g.toWidth / 2 + kCornerReach) {
             tick.position = g.To();
         }
     }
     std::sort(found.begin(), found.end(),
               [](const Tick& a, const Tick& b) { return a.position < b.position; });
-    // A tick drawn across the side (in and out) is one tick.
+    // A tick drawn across the side (in and out) is one tick, where it stands outside: inside, a
+    // curve that leaves the corner may run beside it.
+    std::vector<Tick> merged;
     for (const Tick& tick : found) {
-        if (!ticks.positions.empty() &&
-            tick.position - ticks.positions.back() < kMaxTickWidth / 2) {
-            ticks.positions.back() = (ticks.positions.back() + tick.position) / 2;
-            ticks.lengths.back() += tick.length;
+        if (!merged.empty() && tick.position - merged.back().position < kMaxTickWidth / 2) {
+            Tick& across = merged.back();
+            if (across.outward == tick.outward) {
+                across.position = (across.position + tick.position) / 2;
+            } else if (tick.outward) {
+                across.position = tick.position;
+            }
+            across.length += tick.length;
+            across.outward = across.outward || tick.outward;
         } else {
-            ticks.positions.push_back(tick.position);
-            ticks.lengths.push_back(tick.length);
+            merged.push_back(tick);
         }
+    }
+    for (const Tick& tick : merged) {
+        ticks.positions.push_back(tick.position);
+        ticks.lengths.push_back(tick.length);
     }
     return ticks;
 }

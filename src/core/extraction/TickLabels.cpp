@@ -11,8 +11,9 @@ namespace {
 constexpr std::int32_t kTextInk = 100;
 // Labels are looked for this far out beyond the ticks.
 constexpr double kMaxLabelDepth = 80;
-// How much a label's offset from its tick may differ from the other labels'.
-constexpr double kMaxOffsetSpread = 1;
+// How much a label's offset from its tick may differ from the other labels' (text and ticks are
+// each drawn to whole pixels, a pixel apart at worst).
+constexpr double kMaxOffsetSpread = 1.5;
 // The crop's margin of background around the label's glyphs.
 constexpr std::int32_t kCropMargin = 3;
 

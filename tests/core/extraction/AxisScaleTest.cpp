@@ -133,6 +133,18 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
          "6000", false},
         {"a minus the reader lost", Labels(0, 50, {"1", "0", "1"}, {"-1", "0", "1"}), 0, 100, "-1",
          "1", false},
+        {"ticks drawn up to a pixel past their places, by a share that drifts along the axis",
+         [] {
+             const double ticks[] = {36, 109, 181, 253, 325, 397, 469, 541, 613};
+             const char* texts[] = {"-1.00", "-0.75", "-0.50", "-0.25", "0.00",
+                                    "0.25",  "0.50",  "0.75",  "1.00"};
+             std::vector<ReadLabel> labels;
+             for (std::size_t i = 0; i < 9; ++i) {
+                 labels.push_back({ticks[i], texts[i], Glyphs(texts[i])});
+             }
+             return labels;
+         }(),
+         36, 613, "-1.00", "1.00", false},
         {"decades", Labels(300, -70, {"1", "10", "100", "1000"}), 300, 90, "1", "1000", true},
         {"decades below one", Labels(20, 33, {"0.01", "0.1", "1", "10"}), 20, 119, "0.01", "10",
          true},
