@@ -86,6 +86,29 @@ std::vector<double> TicksIn(RgbTiles& tiles, const LineInk& ink, const AxisGeome
     return ticks;
 }
 
+// The first whole pixel from the side's centre line, outwards (step 1) or inwards (step -1), that
+// the side's line and its blurred edge leave clear along most of its length.
+double ClearOf(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g, double step) {
+    const double widest = std::floor(g.side.width / 2 + 0.5) + 1;
+    const auto from = std::int32_t(std::ceil(g.From()));
+    const auto to = std::int32_t(std::floor(g.To()));
+    for (double out = 1; out < widest; ++out) {
+        std::vector<double> weights;
+        for (std::int32_t along = from; along <= to; ++along) {
+            weights.push_back(Weight(tiles, ink, g, along, step * out));
+        }
+        if (weights.empty()) {
+            break;
+        }
+        const auto middle = weights.begin() + std::ptrdiff_t(weights.size() / 2);
+        std::nth_element(weights.begin(), middle, weights.end());
+        if (*middle < kTickInk / 2) {
+            return out;
+        }
+    }
+    return widest;
+}
+
 } // namespace
 
 double AxisGeometry::CentreAt(double along) const {
@@ -129,8 +152,8 @@ AxisTicks FindAxisTicks(RgbTiles& tiles, Rgb background, const AxisGeometry& g) 
         return ticks;
     }
     const LineInk ink(background, colour, true);
-    // The first whole pixel clear of the side's line and its blurred edge, either way.
-    const double edge = std::floor(g.side.width / 2 + 0.5) + 1;
+    const double edge = ClearOf(tiles, ink, g, 1);
+    const double inner = ClearOf(tiles, ink, g, -1);
     ticks.reach = edge - 1;
     // How far from `first` on (away from the side by `step`) a tick goes on.
     auto length = [&](double along, double first, double step) {
@@ -152,16 +175,32 @@ AxisTicks FindAxisTicks(RgbTiles& tiles, Rgb background, const AxisGeometry& g) 
         found.push_back({along, out, true});
         ticks.reach = std::max(ticks.reach, edge + out - 1);
     }
-    for (const double along : TicksIn(tiles, ink, g, {-edge, -edge - 1})) {
-        found.push_back({along, length(along, -edge, -1), false});
+    for (const double along : TicksIn(tiles, ink, g, {-inner, -inner - 1})) {
+        found.push_back({along, length(along, -inner, -1), false});
     }
-    for (Tick& tick : found) {
-        if (g.fromWidth > 0 &&
-            std::abs(tick.position - g.From()) <= g.fromWidth / 2 + kCornerReach) {
-            tick.position = g.From();
-        } else if (g.toWidth > 0 &&
-                   std::abs(tick.position - g.To()) <= g.toWidth / 2 + kCornerReach) {
-            tick.position = g.To();
+    // Where the other side's line meets this one it looks like a tick drawn inwards, and a curve
+    // that leaves the corner may widen it past a tick's width: the corner is a tick either way
+    // (as long as the others, so that a label beside it is no nearer to it than to them).
+    std::vector<double> lengths;
+    for (const Tick& tick : found) {
+        lengths.push_back(tick.length);
+    }
+    std::sort(lengths.begin(), lengths.end());
+    const double usual = lengths.empty() ? 1 : lengths[lengths.size() / 2];
+    for (const auto& [corner, width] :
+         {std::pair{g.From(), g.fromWidth}, std::pair{g.To(), g.toWidth}}) {
+        if (!(width > 0)) {
+            continue; // no side there to blur a tick into
+        }
+        bool drawn = false;
+        for (Tick& tick : found) {
+            if (std::abs(tick.position - corner) <= width / 2 + kCornerReach) {
+                tick.position = corner;
+                drawn = true;
+            }
+        }
+        if (!drawn) {
+            found.push_back({corner, usual, false});
         }
     }
     std::sort(found.begin(), found.end(),
