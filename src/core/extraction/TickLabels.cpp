@@ -14,6 +14,9 @@ constexpr double kMaxLabelDepth = 80;
 // How much a label's offset from its tick may differ from the other labels' (text and ticks are
 // each drawn to whole pixels, a pixel apart at worst).
 constexpr double kMaxOffsetSpread = 1.5;
+// The labels' text is grouped this far towards the side too, where a label of the other axis at
+// the corner may reach.
+constexpr std::int32_t kCornerText = 24;
 // The crop's margin of background around the label's glyphs.
 constexpr std::int32_t kCropMargin = 3;
 
@@ -182,36 +185,60 @@ std::int32_t MedianHeight(const Groups& groups, const std::vector<std::int32_t>&
     return heights.empty() ? 0 : heights[heights.size() / 2];
 }
 
+// Whether a group is shaped as a minus: short, wide and in the middle of a line `height` high
+// from `top`.
+bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
+    return b.Height() <= 0.3 * height && b.Width() >= 1.5 * b.Height() &&
+           b.top >= top + 0.2 * height && b.bottom <= top + 0.8 * height;
+}
+
 // The labels of the text line nearest the side: below the x axis the first row of text, split
 // into labels where the gap between glyphs is wider than half a glyph; left of the y axis the
-// first column of text, split into labels where no row is shared. Groups that reach the band's
-// edge next to the side belong to other text (a label of the other axis at the corner).
-std::vector<Label> NearestLabels(const Groups& groups, Axis axis) {
-    const GlyphBox& a = groups.area;
+// first column of text, split into labels where no row is shared, each cut where a gap wider than
+// 0.4 of a glyph leaves text to its left (a rotated axis title beside it; a minus stays). The
+// groups are taken from an area that reaches past the labels' band towards the side, which
+// begins at row `band` (x) or ends before column `band` (y): groups that reach that row or
+// column belong to other text (a label of the other axis at the corner, whole there rather than
+// cut into pieces by the band's edge).
+std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t band) {
     std::vector<std::int32_t> order;
+    std::vector<std::int32_t> heights;
     for (std::size_t i = 0; i < groups.boxes.size(); ++i) {
         const GlyphBox& b = groups.boxes[i];
-        if (!(axis == Axis::X ? b.top == a.top : b.right == a.right)) {
+        if (axis == Axis::X ? b.top > band : b.right < band) {
             order.push_back(std::int32_t(i));
+            heights.push_back(b.Height());
         }
     }
     std::vector<Label> labels;
     if (order.empty()) {
         return labels;
     }
+    std::sort(heights.begin(), heights.end());
+    const std::int32_t usual = heights[heights.size() / 2];
     auto box = [&](std::int32_t i) -> const GlyphBox& { return groups.boxes[std::size_t(i)]; };
     std::sort(order.begin(), order.end(), [&](std::int32_t i, std::int32_t j) {
         return axis == Axis::X ? box(i).top < box(j).top : box(i).right > box(j).right;
     });
-    // The line: the groups that overlap it across, joined nearest first.
+    // The line: the groups that overlap it across, joined nearest first, from the first group of
+    // a glyph's size on (a speck of noise before it starts no line).
+    const auto first = std::find_if(order.begin(), order.end(), [&](std::int32_t i) {
+        return 2 * std::max(box(i).Height(), box(i).Width()) >= usual;
+    });
+    if (first == order.end()) {
+        return labels;
+    }
     std::vector<std::int32_t> line;
-    std::int32_t from = axis == Axis::X ? box(order[0]).top : box(order[0]).left;
-    std::int32_t to = axis == Axis::X ? box(order[0]).bottom : box(order[0]).right;
-    const std::int32_t gap = std::max<std::int32_t>(3, MedianHeight(groups, order) / 2);
+    std::int32_t from = axis == Axis::X ? box(*first).top : box(*first).left;
+    std::int32_t to = axis == Axis::X ? box(*first).bottom : box(*first).right;
+    const std::int32_t gap = std::max<std::int32_t>(3, usual / 2);
     for (const std::int32_t i : order) {
         const GlyphBox& b = box(i);
         if (axis == Axis::X ? b.top >= to : b.right + gap < from) {
             break;
+        }
+        if (axis == Axis::X ? b.bottom <= from : b.left >= to) {
+            continue; // a speck before the line
         }
         line.push_back(i);
         if (axis == Axis::X) {
@@ -224,15 +251,45 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis) {
     std::sort(line.begin(), line.end(), [&](std::int32_t i, std::int32_t j) {
         return axis == Axis::X ? box(i).left < box(j).left : box(i).top < box(j).top;
     });
+    std::vector<std::vector<std::int32_t>> parts;
+    GlyphBox last;
     for (const std::int32_t i : line) {
         const GlyphBox& b = box(i);
-        const bool joins =
-            !labels.empty() && (axis == Axis::X ? b.left - labels.back().box.right <= height / 2
-                                                : b.top < labels.back().box.bottom);
+        const bool joins = !parts.empty() && (axis == Axis::X ? b.left - last.right <= height / 2
+                                                              : b.top < last.bottom);
         if (!joins) {
-            labels.emplace_back();
+            parts.emplace_back();
+            last = b;
         }
-        Join(labels.back(), groups, i);
+        parts.back().push_back(i);
+        last = Union(last, b);
+    }
+    for (std::vector<std::int32_t>& part : parts) {
+        if (axis == Axis::Y) {
+            std::sort(part.begin(), part.end(),
+                      [&](std::int32_t i, std::int32_t j) { return box(i).left > box(j).left; });
+            std::int32_t left = box(part.front()).left;
+            GlyphBox whole = box(part.front());
+            std::int32_t tallest = 0;
+            for (const std::int32_t i : part) {
+                whole = Union(whole, box(i));
+                tallest = std::max(tallest, box(i).Height());
+            }
+            for (std::size_t k = 1; k < part.size(); ++k) {
+                const GlyphBox& b = box(part[k]);
+                const bool minus = k + 1 == part.size() && MinusShaped(b, whole.top, tallest);
+                if (left - b.right > 0.4 * tallest && !minus) {
+                    part.resize(k);
+                    break;
+                }
+                left = std::min(left, b.left);
+            }
+        }
+        Label label;
+        for (const std::int32_t i : part) {
+            Join(label, groups, i);
+        }
+        labels.push_back(std::move(label));
     }
     return labels;
 }
@@ -290,8 +347,15 @@ TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g
         band = {g.Column(middle, start + kMaxLabelDepth), std::int32_t(g.From() - margin),
                 g.Column(middle, start) + 1, std::int32_t(g.To() + margin) + 1};
     }
-    const Groups groups = GroupText(tiles, backgroundGrey, band);
-    const std::vector<Label> labels = NearestLabels(groups, g.axis);
+    GlyphBox area = band;
+    if (g.axis == Axis::X) {
+        area.top -= kCornerText;
+    } else {
+        area.right += kCornerText;
+    }
+    const Groups groups = GroupText(tiles, backgroundGrey, area);
+    const std::vector<Label> labels =
+        NearestLabels(groups, g.axis, g.axis == Axis::X ? band.top : band.right);
     std::vector<std::int32_t> owner(t.size(), -1);
     std::vector<std::size_t> matched(labels.size(), t.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
