@@ -42,6 +42,52 @@ std::int32_t Median(std::vector<std::int32_t> values) {
     return values[values.size() / 2];
 }
 
+// The line the digits of a label stand on: their top and their baseline, from the glyphs at
+// least three quarters as tall as the tallest.
+struct TextLine {
+    std::int32_t tallest = 0;
+    std::int32_t top = 0;
+    std::int32_t baseline = 0;
+    bool found = false;
+
+    double Height() const { return double(baseline - top); }
+    bool Tall(const GlyphBox& g) const { return g.Height() >= 0.75 * tallest; }
+};
+
+TextLine LineOf(const std::vector<GlyphBox>& glyphs) {
+    TextLine line;
+    for (const GlyphBox& g : glyphs) {
+        line.tallest = std::max(line.tallest, g.Height());
+    }
+    std::vector<std::int32_t> tops;
+    std::vector<std::int32_t> bottoms;
+    for (const GlyphBox& g : glyphs) {
+        if (line.Tall(g)) {
+            tops.push_back(g.top);
+            bottoms.push_back(g.bottom);
+        }
+    }
+    if (!tops.empty()) {
+        line.top = Median(tops);
+        line.baseline = Median(bottoms);
+        line.found = true;
+    }
+    return line;
+}
+
+// A glyph raised off the line: its bottom well above the baseline, its top at most a little below
+// the digits' top.
+bool Raised(const GlyphBox& g, const TextLine& line) {
+    const double h = line.Height();
+    return !line.Tall(g) && g.bottom <= line.baseline - 0.25 * h && g.top <= line.top + 0.25 * h;
+}
+
+// A minus of a line `h` high from `top` down: short and wide, in the middle.
+bool Minus(const GlyphBox& g, double top, double h) {
+    return g.Height() <= 0.3 * h && g.Width() >= 1.5 * g.Height() && g.top >= top + 0.2 * h &&
+           g.bottom <= top + 0.8 * h;
+}
+
 // The label's text from its glyphs and the text read: the digits as read, one a glyph of digit
 // height on the digits' baseline, and the signs and separators as their glyphs' shapes show
 // them (a reader drops a point or takes a comma for one more often than it misreads a digit): a
@@ -59,28 +105,17 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
             return result;
         }
     }
-    std::int32_t tallest = 0;
-    for (const GlyphBox& g : glyphs) {
-        tallest = std::max(tallest, g.Height());
-    }
-    std::vector<std::int32_t> tops;
-    std::vector<std::int32_t> bottoms;
-    for (const GlyphBox& g : glyphs) {
-        if (g.Height() >= 0.75 * tallest) {
-            tops.push_back(g.top);
-            bottoms.push_back(g.bottom);
-        }
-    }
-    if (tops.empty()) {
+    const TextLine line = LineOf(glyphs);
+    if (!line.found) {
         return result;
     }
-    const std::int32_t top = Median(tops);
-    const std::int32_t baseline = Median(bottoms);
-    const double h = double(baseline - top);
+    const std::int32_t top = line.top;
+    const std::int32_t baseline = line.baseline;
+    const double h = line.Height();
     std::size_t next = 0;
     const GlyphBox* previousDigit = nullptr;
     for (const GlyphBox& g : glyphs) {
-        if (g.Height() >= 0.75 * tallest) {
+        if (line.Tall(g)) {
             if (std::abs(g.top - top) > 1 || std::abs(g.bottom - baseline) > 1) {
                 result.verdict = GlyphVerdict::Doubtful; // raised or lowered
                 return result;
@@ -99,8 +134,7 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
         }
         previousDigit = nullptr;
         const std::int32_t descent = g.bottom - baseline;
-        if (g.Height() <= 0.3 * h && g.Width() >= 1.5 * g.Height() && g.top >= top + 0.2 * h &&
-            g.bottom <= baseline - 0.2 * h) {
+        if (Minus(g, top, h)) {
             result.text += '-';
         } else if (g.Width() <= 0.45 * h && g.Height() <= 0.7 * h && g.top >= top + 0.5 * h) {
             // A comma reaches below the baseline, two rows or, drawn tall and thin, one; a point
@@ -118,8 +152,75 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
         }
     }
     result.verdict = next == digits.size() ? GlyphVerdict::Matches : GlyphVerdict::Mismatch;
+    // A minus read where the glyphs show none may have been too faint to make one.
+    if (read.find('-') != std::string::npos && result.text.find('-') == std::string::npos) {
+        result.verdict = GlyphVerdict::Doubtful;
+    }
     return result;
 }
+
+// A power of ten: 10 on the line and its exponent raised, an optional minus (by its shape) and
+// the digits read off the raised glyphs, one a glyph. Its text is the plain decimal it stands
+// for.
+Reconciled ReconcilePower(const ReadLabel& label, std::size_t raised) {
+    const std::vector<GlyphBox> base(label.glyphs.begin(),
+                                     label.glyphs.end() - std::ptrdiff_t(raised));
+    Reconciled result = Reconcile(label.text, base);
+    if (result.verdict != GlyphVerdict::Matches || result.text != "10") {
+        if (result.verdict == GlyphVerdict::Matches) {
+            result.verdict = GlyphVerdict::Doubtful; // an exponent on another number
+        }
+        return result;
+    }
+    result = {};
+    std::string digits;
+    for (const char c : label.raised) {
+        if (IsDigit(c)) {
+            digits += c;
+        } else if (c != '-') {
+            return result;
+        }
+    }
+    const std::vector<GlyphBox> exponent(label.glyphs.end() - std::ptrdiff_t(raised),
+                                         label.glyphs.end());
+    std::int32_t top = exponent.front().top;
+    std::int32_t bottom = exponent.front().bottom;
+    for (const GlyphBox& g : exponent) {
+        top = std::min(top, g.top);
+        bottom = std::max(bottom, g.bottom);
+    }
+    const bool negative = Minus(exponent.front(), top, bottom - top);
+    if (!negative && label.raised.find('-') != std::string::npos) {
+        result.verdict = GlyphVerdict::Doubtful;
+        return result;
+    }
+    if (digits.empty() || digits.size() != exponent.size() - (negative ? 1 : 0) ||
+        digits.size() > 2 || (digits.size() > 1 && digits[0] == '0') ||
+        (negative && digits == "0")) {
+        return result;
+    }
+    const int power = std::stoi(digits);
+    result.text = negative ? "0." + std::string(std::size_t(power - 1), '0') + "1"
+                           : "1" + std::string(std::size_t(power), '0');
+    result.verdict = GlyphVerdict::Matches;
+    return result;
+}
+
+} // namespace
+
+std::size_t RaisedTail(const std::vector<GlyphBox>& glyphs) {
+    const TextLine line = LineOf(glyphs);
+    if (!line.found) {
+        return 0;
+    }
+    std::size_t raised = 0;
+    while (raised < glyphs.size() && Raised(glyphs[glyphs.size() - 1 - raised], line)) {
+        ++raised;
+    }
+    return raised < glyphs.size() ? raised : 0;
+}
+
+namespace {
 
 struct Labelled {
     double tick;
@@ -272,7 +373,9 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
     AxisScale scale;
     std::vector<Labelled> read;
     for (const ReadLabel& label : labels) {
-        const Reconciled reconciled = Reconcile(label.text, label.glyphs);
+        const std::size_t raised = RaisedTail(label.glyphs);
+        const Reconciled reconciled =
+            raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
         if (reconciled.verdict == GlyphVerdict::Doubtful ||
             (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
             scale.refusal = AxisRefusal::DoubtfulText;

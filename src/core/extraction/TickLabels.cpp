@@ -1,6 +1,7 @@
 #include "core/extraction/TickLabels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zelmora {
@@ -25,10 +26,14 @@ std::int32_t Grey(Rgb p) {
 }
 
 // The connected groups of text pixels (8-neighbours) of a box of the picture, and which group
-// each pixel belongs to (-1: none).
+// each pixel belongs to (-1: none), on the background grey the labels stand on; and for each
+// group the group of faint text pixels (half as dark) it lies in, which joins the pieces of a
+// glyph whose thin strokes fall apart.
 struct Groups {
     GlyphBox area;
+    std::int32_t background = 255;
     std::vector<GlyphBox> boxes;
+    std::vector<std::int32_t> hulls;
     std::vector<std::int32_t> of;
     std::vector<std::uint8_t> grey;
 
@@ -38,38 +43,22 @@ struct Groups {
     }
 };
 
-Groups GroupText(RgbTiles& tiles, std::int32_t backgroundGrey, GlyphBox area) {
-    area.left = std::max(area.left, 0);
-    area.top = std::max(area.top, 0);
-    area.right = std::min(area.right, tiles.Width());
-    area.bottom = std::min(area.bottom, tiles.Height());
-    Groups groups;
-    groups.area = area;
-    if (area.Width() <= 0 || area.Height() <= 0) {
-        groups.area = {};
-        return groups;
-    }
-    const std::size_t w = std::size_t(area.Width());
-    const std::size_t size = w * std::size_t(area.Height());
-    groups.of.assign(size, -1);
-    groups.grey.resize(size);
-    std::vector<bool> ink(size);
-    for (std::int32_t r = area.top; r < area.bottom; ++r) {
-        for (std::int32_t c = area.left; c < area.right; ++c) {
-            const std::size_t i = std::size_t(r - area.top) * w + std::size_t(c - area.left);
-            const std::int32_t g = Grey(tiles.At(c, r));
-            groups.grey[i] = std::uint8_t(g);
-            ink[i] = backgroundGrey - g >= kTextInk;
-        }
-    }
+// The connected groups (8-neighbours) of the pixels of `area` that `set` holds, their boxes; `of`
+// tells each pixel's group (-1: none).
+std::vector<GlyphBox> Connect(const std::vector<bool>& set, const GlyphBox& area,
+                              std::vector<std::int32_t>& of) {
+    const auto w = std::size_t(area.Width());
+    const std::size_t size = set.size();
+    of.assign(size, -1);
+    std::vector<GlyphBox> boxes;
     std::vector<std::size_t> stack;
     for (std::size_t start = 0; start < size; ++start) {
-        if (!ink[start] || groups.of[start] >= 0) {
+        if (!set[start] || of[start] >= 0) {
             continue;
         }
-        const auto id = std::int32_t(groups.boxes.size());
+        const auto id = std::int32_t(boxes.size());
         GlyphBox box{area.right, area.bottom, area.left, area.top};
-        groups.of[start] = id;
+        of[start] = id;
         stack.push_back(start);
         while (!stack.empty()) {
             const std::size_t i = stack.back();
@@ -88,14 +77,62 @@ Groups GroupText(RgbTiles& tiles, std::int32_t backgroundGrey, GlyphBox area) {
                         continue;
                     }
                     const std::size_t n = std::size_t(nr) * w + std::size_t(nc);
-                    if (ink[n] && groups.of[n] < 0) {
-                        groups.of[n] = id;
+                    if (set[n] && of[n] < 0) {
+                        of[n] = id;
                         stack.push_back(n);
                     }
                 }
             }
         }
-        groups.boxes.push_back(box);
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// The groups of `area`, text told from the grey most common in `ground` (the page around a plot
+// may be another colour than the plot, and the picture's most common colour that of either).
+Groups GroupText(RgbTiles& tiles, GlyphBox area, GlyphBox ground) {
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    area.right = std::min(area.right, tiles.Width());
+    area.bottom = std::min(area.bottom, tiles.Height());
+    Groups groups;
+    groups.area = area;
+    if (area.Width() <= 0 || area.Height() <= 0) {
+        groups.area = {};
+        return groups;
+    }
+    const std::size_t w = std::size_t(area.Width());
+    const std::size_t size = w * std::size_t(area.Height());
+    groups.grey.resize(size);
+    std::array<std::int32_t, 256> histogram{};
+    for (std::int32_t r = area.top; r < area.bottom; ++r) {
+        for (std::int32_t c = area.left; c < area.right; ++c) {
+            const std::size_t i = std::size_t(r - area.top) * w + std::size_t(c - area.left);
+            const std::int32_t g = Grey(tiles.At(c, r));
+            groups.grey[i] = std::uint8_t(g);
+            if (r >= ground.top && r < ground.bottom && c >= ground.left && c < ground.right) {
+                ++histogram[std::size_t(g)];
+            }
+        }
+    }
+    groups.background =
+        std::int32_t(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+    std::int32_t inkFrom = kTextInk;
+    std::vector<bool> ink(size);
+    std::vector<bool> faint(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        ink[i] = groups.background - groups.grey[i] >= inkFrom;
+        faint[i] = groups.background - groups.grey[i] >= inkFrom / 2;
+    }
+    groups.boxes = Connect(ink, area, groups.of);
+    std::vector<std::int32_t> faintOf;
+    Connect(faint, area, faintOf);
+    groups.hulls.assign(groups.boxes.size(), -1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (groups.of[i] >= 0) {
+            groups.hulls[std::size_t(groups.of[i])] = faintOf[i];
+        }
     }
     return groups;
 }
@@ -120,8 +157,7 @@ GlyphBox Union(const GlyphBox& a, const GlyphBox& b) {
 
 // The label's grey crop: its box and a margin, contrast stretched, every pixel of text that is
 // not the label's own made background.
-GreyCrop CropOf(const Groups& groups, const std::vector<std::int32_t>& members, GlyphBox box,
-                std::int32_t backgroundGrey) {
+GreyCrop CropOf(const Groups& groups, const std::vector<std::int32_t>& members, GlyphBox box) {
     box = {box.left - kCropMargin, box.top - kCropMargin, box.right + kCropMargin,
            box.bottom + kCropMargin};
     GreyCrop crop;
@@ -140,7 +176,7 @@ GreyCrop CropOf(const Groups& groups, const std::vector<std::int32_t>& members, 
             }
         }
     }
-    const std::int32_t span = std::max(1, backgroundGrey - darkest);
+    const std::int32_t span = std::max(1, groups.background - darkest);
     for (std::int32_t r = box.top; r < box.bottom; ++r) {
         for (std::int32_t c = box.left; c < box.right; ++c) {
             if (c < groups.area.left || c >= groups.area.right || r < groups.area.top ||
@@ -295,35 +331,58 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
 }
 
 // The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
-// one (a stroke of a digit that the threshold cut off) joined to it.
+// one (a stroke of a digit that the threshold cut off) joined to it, and two narrow pieces side
+// by side that faint text joins into no more than a digit's width (the two halves of a thin 0).
 std::vector<GlyphBox> GlyphsOf(const Groups& groups, const std::vector<std::int32_t>& members) {
-    std::vector<GlyphBox> glyphs;
+    struct Glyph {
+        GlyphBox box;
+        std::int32_t hull;
+    };
+    std::vector<Glyph> glyphs;
     for (const std::int32_t m : members) {
-        glyphs.push_back(groups.boxes[std::size_t(m)]);
+        glyphs.push_back({groups.boxes[std::size_t(m)], groups.hulls[std::size_t(m)]});
     }
     std::sort(glyphs.begin(), glyphs.end(),
-              [](const GlyphBox& a, const GlyphBox& b) { return a.Height() > b.Height(); });
-    std::vector<GlyphBox> joined;
-    for (const GlyphBox& g : glyphs) {
-        const auto over = std::find_if(joined.begin(), joined.end(), [&](const GlyphBox& j) {
-            const std::int32_t shared = std::min(j.right, g.right) - std::max(j.left, g.left);
-            return 2 * shared >= g.Width() && shared > 0;
+              [](const Glyph& a, const Glyph& b) { return a.box.Height() > b.box.Height(); });
+    std::vector<Glyph> joined;
+    for (const Glyph& g : glyphs) {
+        const auto over = std::find_if(joined.begin(), joined.end(), [&](const Glyph& j) {
+            const std::int32_t shared =
+                std::min(j.box.right, g.box.right) - std::max(j.box.left, g.box.left);
+            return 2 * shared >= g.box.Width() && shared > 0;
         });
         if (over == joined.end()) {
             joined.push_back(g);
         } else {
-            *over = Union(*over, g);
+            over->box = Union(over->box, g.box);
         }
     }
     std::sort(joined.begin(), joined.end(),
-              [](const GlyphBox& a, const GlyphBox& b) { return a.left < b.left; });
-    return joined;
+              [](const Glyph& a, const Glyph& b) { return a.box.left < b.box.left; });
+    std::vector<GlyphBox> result;
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        const GlyphBox& a = joined[i].box;
+        if (i + 1 < joined.size() && joined[i].hull == joined[i + 1].hull) {
+            const GlyphBox& b = joined[i + 1].box;
+            const std::int32_t h = std::max(a.Height(), b.Height());
+            const std::int32_t shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            const GlyphBox both = Union(a, b);
+            if (a.Width() <= 0.45 * h && b.Width() <= 0.45 * h && both.Width() <= 0.9 * h &&
+                shared >= 0.7 * std::min(a.Height(), b.Height())) {
+                result.push_back(both);
+                ++i;
+                continue;
+            }
+        }
+        result.push_back(a);
+    }
+    return result;
 }
 
 } // namespace
 
-TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g,
-                          const AxisTicks& ticks, const PlotFrame& frame) {
+TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTicks& ticks,
+                          const PlotFrame& frame) {
     TickLabels found;
     const std::vector<double>& t = ticks.positions;
     if (t.size() < 2) {
@@ -335,7 +394,6 @@ TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g
     }
     std::sort(spacings.begin(), spacings.end());
     const double spacing = spacings[spacings.size() / 2];
-    const std::int32_t backgroundGrey = Grey(background);
     const double start = ticks.reach + 1;
     const double margin = std::max(20.0, 0.6 * spacing);
     const double middle = (g.From() + g.To()) / 2;
@@ -353,7 +411,7 @@ TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g
     } else {
         area.right += kCornerText;
     }
-    const Groups groups = GroupText(tiles, backgroundGrey, area);
+    const Groups groups = GroupText(tiles, area, band);
     const std::vector<Label> labels =
         NearestLabels(groups, g.axis, g.axis == Axis::X ? band.top : band.right);
     std::vector<std::int32_t> owner(t.size(), -1);
@@ -404,9 +462,23 @@ TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g
             std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) > kMaxOffsetSpread) {
             continue; // no tick's, one of two beside the same tick, or one that stands otherwise
         }
-        const std::vector<GlyphBox> glyphs = GlyphsOf(groups, labels[i].members);
-        found.labels.push_back({t[matched[i]], labels[i].box, glyphs,
-                                CropOf(groups, labels[i].members, labels[i].box, backgroundGrey)});
+        const Label& label = labels[i];
+        const std::vector<GlyphBox> glyphs = GlyphsOf(groups, label.members);
+        const std::size_t raised = RaisedTail(glyphs);
+        if (raised == 0) {
+            found.labels.push_back(
+                {t[matched[i]], label.box, glyphs, CropOf(groups, label.members, label.box), {}});
+            continue;
+        }
+        const std::int32_t split = glyphs[glyphs.size() - raised].left;
+        Label line;
+        Label exponent;
+        for (const std::int32_t m : label.members) {
+            Join(groups.boxes[std::size_t(m)].left < split ? line : exponent, groups, m);
+        }
+        found.labels.push_back({t[matched[i]], label.box, glyphs,
+                                CropOf(groups, line.members, line.box),
+                                CropOf(groups, exponent.members, exponent.box)});
     }
     if (labels.empty()) {
         return found;
@@ -431,7 +503,7 @@ TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& g
         end = {std::int32_t(corner.column - 8 * h), std::int32_t(corner.row - 3 * h),
                std::int32_t(corner.column + 4 * h), std::int32_t(corner.row - 2)};
     }
-    const Groups endGroups = GroupText(tiles, backgroundGrey, end);
+    const Groups endGroups = GroupText(tiles, end, end);
     for (const GlyphBox& b : endGroups.boxes) {
         const bool labelled = std::any_of(labels.begin(), labels.end(),
                                           [&](const Label& l) { return Overlap(l.box, b); });
