@@ -98,13 +98,17 @@ bool Minus(const GlyphBox& g, double top, double h) {
 Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyphs) {
     Reconciled result;
     std::string digits;
+    std::string separators;
     for (const char c : read) {
         if (IsDigit(c)) {
             digits += c;
-        } else if (c != '-' && c != '.' && c != ',') {
+        } else if (c == '.' || c == ',') {
+            separators += c;
+        } else if (c != '-') {
             return result;
         }
     }
+    std::size_t separator = 0;
     const TextLine line = LineOf(glyphs);
     if (!line.found) {
         return result;
@@ -138,8 +142,12 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
             result.text += '-';
         } else if (g.Width() <= 0.45 * h && g.Height() <= 0.7 * h && g.top >= top + 0.5 * h) {
             // A comma reaches below the baseline, two rows or, drawn tall and thin, one; a point
-            // sits on it and is about as wide as high.
-            const bool comma = descent >= 2 || (descent == 1 && g.Height() >= 2.5 * g.Width());
+            // sits on it and is about as wide as high. A separator one row below the baseline and
+            // no wider than high is a comma where the reader read one there too.
+            const char readSeparator = separator < separators.size() ? separators[separator] : '\0';
+            ++separator;
+            const bool comma = descent >= 2 || (descent == 1 && g.Height() >= 2.5 * g.Width()) ||
+                               (descent == 1 && g.Height() >= g.Width() && readSeparator == ',');
             const bool point = descent <= 0 && descent >= -1 && g.Height() <= 1.5 * g.Width() + 0.5;
             if (comma == point) {
                 result.verdict = GlyphVerdict::Doubtful;

@@ -53,8 +53,8 @@ TEST(AxisScale, ReadsOnlyTheNumbersTickLabelsPrint) {
 // Glyphs as a plain font at 10 pixels a digit prints them: digits 6 x 10 on the baseline row 109,
 // a point 2 x 2 on it, a comma 2 x 4 reaching 2 rows below, a minus 5 x 1 in the middle, one
 // pixel between glyphs. A '^' stands for a raised digit (an exponent) and '`' for a raised minus,
-// 'x' for a glyph too many, '~' for a separator that is neither clearly a point nor a comma, '_'
-// for a lost point's gap.
+// 'x' for a glyph too many, '~' for a separator one row below the baseline and as wide as high (a
+// point or a comma), '_' for a lost point's gap.
 std::vector<GlyphBox> Glyphs(const std::string& shown) {
     std::vector<GlyphBox> glyphs;
     std::int32_t left = 0;
@@ -153,6 +153,9 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
         {"commas read as points",
          Labels(0, 50, {"2.000", "4.000", "6.000"}, {"2,000", "4,000", "6,000"}), 0, 100, "2000",
          "6000", false},
+        {"a separator that could be a point or a comma, read as a comma",
+         Labels(0, 50, {"2,000", "4,000", "6,000"}, {"2~000", "4~000", "6~000"}), 0, 100, "2000",
+         "6000", false},
         {"a minus the reader lost", Labels(0, 50, {"1", "0", "1"}, {"-1", "0", "1"}), 0, 100, "-1",
          "1", false},
         {"ticks drawn up to a pixel past their places, by a share that drifts along the axis",
@@ -198,8 +201,8 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
          AxisRefusal::DoubtfulText},
         {"points lost from text and picture, their gaps kept",
          Labels(0, 50, {"100", "150", "200"}, {"1_00", "1_50", "2_00"}), AxisRefusal::DoubtfulText},
-        {"a separator that could be a point or a comma",
-         Labels(0, 50, {"2,000", "4,000", "6,000"}, {"2~000", "4~000", "6~000"}),
+        {"a separator that could be a point or a comma, read as a point",
+         Labels(0, 50, {"2.000", "4.000", "6.000"}, {"2~000", "4~000", "6~000"}),
          AxisRefusal::DoubtfulText},
         {"an exponent on another number than 10",
          {{0, "2", Glyphs("2^"), "1"}, {50, "2", Glyphs("2^"), "2"}, {100, "2", Glyphs("2^"), "3"}},
