@@ -495,20 +495,28 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     // Where an offset or a multiplier stands: below the x labels at the axis's right end, above
     // the y axis's top end.
     GlyphBox end;
+    const FramePoint corner = frame.topLeft;
     if (g.axis == Axis::X) {
         end = {std::int32_t(g.To() - 4 * h), g.Row(g.To(), start), std::int32_t(g.To() + 8 * h),
                g.Row(g.To(), labelsEnd + 3 * h)};
     } else {
-        const FramePoint corner = frame.topLeft;
         end = {std::int32_t(corner.column - 8 * h), std::int32_t(corner.row - 3 * h),
                std::int32_t(corner.column + 4 * h), std::int32_t(corner.row - 2)};
     }
-    const Groups endGroups = GroupText(tiles, end, end);
+    // Marks that reach it from the frame (a tick, the end of a side) are no text: the area is
+    // grouped as far as the frame, and groups that reach past the end's edge there left out.
+    GlyphBox reach = end;
+    if (g.axis == Axis::X) {
+        reach.top = g.Row(g.To(), 0);
+    } else {
+        reach.bottom = std::int32_t(corner.row) + 2;
+    }
+    const Groups endGroups = GroupText(tiles, reach, end);
     for (const GlyphBox& b : endGroups.boxes) {
         const bool labelled = std::any_of(labels.begin(), labels.end(),
                                           [&](const Label& l) { return Overlap(l.box, b); });
-        const bool touchesSide = g.axis == Axis::X && b.top == endGroups.area.top;
-        if (!labelled && !touchesSide) {
+        const bool fromFrame = g.axis == Axis::X ? b.top <= end.top : b.bottom >= end.bottom;
+        if (Overlap(b, end) && !labelled && !fromFrame) {
             found.endText = true;
         }
     }
