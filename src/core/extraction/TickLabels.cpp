@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace zelmora {
 
@@ -330,22 +331,24 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
     return labels;
 }
 
+// A glyph of a label: its box and the groups it is made of.
+struct Glyph {
+    GlyphBox box;
+    std::vector<std::int32_t> members;
+};
+
 // The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
 // one (a stroke of a digit that the threshold cut off) joined to it, and two narrow pieces side
 // by side that faint text joins into no more than a digit's width (the two halves of a thin 0).
-std::vector<GlyphBox> GlyphsOf(const Groups& groups, const std::vector<std::int32_t>& members) {
-    struct Glyph {
-        GlyphBox box;
-        std::int32_t hull;
-    };
-    std::vector<Glyph> glyphs;
+std::vector<Glyph> GlyphsOf(const Groups& groups, const std::vector<std::int32_t>& members) {
+    std::vector<Glyph> pieces;
     for (const std::int32_t m : members) {
-        glyphs.push_back({groups.boxes[std::size_t(m)], groups.hulls[std::size_t(m)]});
+        pieces.push_back({groups.boxes[std::size_t(m)], {m}});
     }
-    std::sort(glyphs.begin(), glyphs.end(),
+    std::sort(pieces.begin(), pieces.end(),
               [](const Glyph& a, const Glyph& b) { return a.box.Height() > b.box.Height(); });
     std::vector<Glyph> joined;
-    for (const Glyph& g : glyphs) {
+    for (const Glyph& g : pieces) {
         const auto over = std::find_if(joined.begin(), joined.end(), [&](const Glyph& j) {
             const std::int32_t shared =
                 std::min(j.box.right, g.box.right) - std::max(j.box.left, g.box.left);
@@ -355,28 +358,104 @@ std::vector<GlyphBox> GlyphsOf(const Groups& groups, const std::vector<std::int3
             joined.push_back(g);
         } else {
             over->box = Union(over->box, g.box);
+            over->members.push_back(g.members.front());
         }
     }
     std::sort(joined.begin(), joined.end(),
               [](const Glyph& a, const Glyph& b) { return a.box.left < b.box.left; });
-    std::vector<GlyphBox> result;
+    auto hull = [&](const Glyph& g) { return groups.hulls[std::size_t(g.members.front())]; };
+    std::vector<Glyph> glyphs;
     for (std::size_t i = 0; i < joined.size(); ++i) {
         const GlyphBox& a = joined[i].box;
-        if (i + 1 < joined.size() && joined[i].hull == joined[i + 1].hull) {
+        if (i + 1 < joined.size() && hull(joined[i]) == hull(joined[i + 1])) {
             const GlyphBox& b = joined[i + 1].box;
             const std::int32_t h = std::max(a.Height(), b.Height());
             const std::int32_t shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
             const GlyphBox both = Union(a, b);
             if (a.Width() <= 0.45 * h && b.Width() <= 0.45 * h && both.Width() <= 0.9 * h &&
                 shared >= 0.7 * std::min(a.Height(), b.Height())) {
-                result.push_back(both);
+                Glyph whole = joined[i];
+                whole.box = both;
+                whole.members.insert(whole.members.end(), joined[i + 1].members.begin(),
+                                     joined[i + 1].members.end());
+                glyphs.push_back(std::move(whole));
                 ++i;
                 continue;
             }
         }
-        result.push_back(a);
+        glyphs.push_back(joined[i]);
     }
-    return result;
+    return glyphs;
+}
+
+// The glyph cut in two at the column of least ink in its middle half, that column left to
+// neither part: digits that the threshold let run together. Nothing where a part would be empty.
+std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& glyph) {
+    const GlyphBox& b = glyph.box;
+    auto own = [&](std::int32_t c, std::int32_t r) {
+        const std::int32_t group = groups.At(c, r);
+        return std::find(glyph.members.begin(), glyph.members.end(), group) != glyph.members.end();
+    };
+    std::int32_t best = -1;
+    std::int32_t leastInk = 0;
+    for (std::int32_t c = b.left + b.Width() / 4; c < b.right - b.Width() / 4; ++c) {
+        std::int32_t ink = 0;
+        for (std::int32_t r = b.top; r < b.bottom; ++r) {
+            if (own(c, r)) {
+                ink += groups.background - groups.grey[std::size_t(r - groups.area.top) *
+                                                           std::size_t(groups.area.Width()) +
+                                                       std::size_t(c - groups.area.left)];
+            }
+        }
+        const bool nearer =
+            std::abs(2 * c + 1 - (b.left + b.right)) < std::abs(2 * best + 1 - (b.left + b.right));
+        if (best < 0 || ink < leastInk || (ink == leastInk && nearer)) {
+            best = c;
+            leastInk = ink;
+        }
+    }
+    if (best < 0) {
+        return std::nullopt;
+    }
+    Glyph left{{b.right, b.bottom, b.left, b.top}, glyph.members};
+    Glyph right = left;
+    for (std::int32_t r = b.top; r < b.bottom; ++r) {
+        for (std::int32_t c = b.left; c < b.right; ++c) {
+            if (c != best && own(c, r)) {
+                GlyphBox& part = c < best ? left.box : right.box;
+                part = {std::min(part.left, c), std::min(part.top, r), std::max(part.right, c + 1),
+                        std::max(part.bottom, r + 1)};
+            }
+        }
+    }
+    if (left.box.Width() <= 0 || right.box.Width() <= 0) {
+        return std::nullopt;
+    }
+    return std::pair{left, right};
+}
+
+// The glyphs with each digit height one wider than one digit can be (wider than high, or much
+// wider than the axis's usual digit) cut in two, and the parts again while they are.
+std::vector<GlyphBox> CutWide(const Groups& groups, std::vector<Glyph> glyphs, double digitWidth) {
+    std::int32_t tallest = 0;
+    for (const Glyph& g : glyphs) {
+        tallest = std::max(tallest, g.box.Height());
+    }
+    std::vector<GlyphBox> cut;
+    while (!glyphs.empty()) {
+        const Glyph g = glyphs.front();
+        glyphs.erase(glyphs.begin());
+        const bool wide =
+            g.box.Height() >= 0.75 * tallest &&
+            (g.box.Width() > 1.1 * g.box.Height() || g.box.Width() > 1.6 * digitWidth);
+        const auto parts = wide ? Cut(groups, g) : std::nullopt;
+        if (!parts) {
+            cut.push_back(g.box);
+            continue;
+        }
+        glyphs.insert(glyphs.begin(), {parts->first, parts->second});
+    }
+    return cut;
 }
 
 } // namespace
@@ -457,13 +536,35 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     }
     std::sort(offsets.begin(), offsets.end());
     const double usual = offsets.empty() ? 0 : offsets[offsets.size() / 2];
+    std::vector<std::size_t> taken;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (matched[i] == t.size() || owner[matched[i]] != std::int32_t(i) ||
             std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) > kMaxOffsetSpread) {
             continue; // no tick's, one of two beside the same tick, or one that stands otherwise
         }
+        taken.push_back(i);
+    }
+    // The usual width of a digit along the axis, from the glyphs of digit height.
+    std::vector<std::vector<Glyph>> glyphsOf;
+    std::vector<std::int32_t> widths;
+    for (const std::size_t i : taken) {
+        glyphsOf.push_back(GlyphsOf(groups, labels[i].members));
+        std::int32_t tallest = 0;
+        for (const Glyph& glyph : glyphsOf.back()) {
+            tallest = std::max(tallest, glyph.box.Height());
+        }
+        for (const Glyph& glyph : glyphsOf.back()) {
+            if (glyph.box.Height() >= 0.75 * tallest) {
+                widths.push_back(glyph.box.Width());
+            }
+        }
+    }
+    std::sort(widths.begin(), widths.end());
+    const double digitWidth = widths.empty() ? 0 : widths[widths.size() / 2];
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        const std::size_t i = taken[k];
         const Label& label = labels[i];
-        const std::vector<GlyphBox> glyphs = GlyphsOf(groups, label.members);
+        const std::vector<GlyphBox> glyphs = CutWide(groups, glyphsOf[k], digitWidth);
         const std::size_t raised = RaisedTail(glyphs);
         if (raised == 0) {
             found.labels.push_back(
