@@ -1,7 +1,8 @@
 // The axis reading measured on the rendered charts of tests/fixtures/axes (made by its
-// make-charts, with their true scales in truth.json): as rendered, stored as JPEG of quality 70,
-// and as a scan (tinted paper, blurred, noisy, JPEG of quality 80). No axis may be proposed more
-// than 2 pixels off its true scale; the shares proposed within a pixel are printed as a table.
+// make-charts with matplotlib and gnuplot, with their true scales in truth.json): as rendered,
+// stored as JPEG of quality 70, and as a scan (tinted paper, blurred, noisy, JPEG of quality 80).
+// No axis may be proposed more than 2 pixels off its true scale; the shares proposed within a
+// pixel are printed as a table.
 
 #include "core/extraction/AxisReading.h"
 #include "platform/TesseractLabelReader.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -121,10 +123,17 @@ std::vector<nlohmann::json> Charts() {
     return nlohmann::json::parse(in).get<std::vector<nlohmann::json>>();
 }
 
+// The program that drew a chart, from its file's name: matplotlib's chart-NNN, gnuplot's
+// gnuplot-NNN.
+std::string Renderer(const std::string& file) {
+    return file.substr(0, file.find('-'));
+}
+
 enum class Variant { Clean, Jpeg70, Scan };
 
-Tally Measure(Variant variant, TesseractLabelReader& reader) {
-    Tally tally;
+// The tallies of one variant of the charts, by the program that drew them.
+std::map<std::string, Tally> Measure(Variant variant, TesseractLabelReader& reader) {
+    std::map<std::string, Tally> tallies;
     unsigned seed = 28;
     for (const nlohmann::json& chart : Charts()) {
         const std::string file = chart.at("file").get<std::string>();
@@ -134,6 +143,7 @@ Tally Measure(Variant variant, TesseractLabelReader& reader) {
                              : variant == Variant::Jpeg70 ? Jpeg(clean, 70)
                                                           : Scanned(clean, seed++);
         const zelmora::AxesReading axes = zelmora::ReadAxes(SourceOf(image), reader);
+        Tally& tally = tallies[Renderer(file)];
         ++tally.charts;
         int within = 0;
         for (const auto& [reading, truth, name] :
@@ -156,7 +166,7 @@ Tally Measure(Variant variant, TesseractLabelReader& reader) {
         }
         tally.bothWithinOne += within == 2;
     }
-    return tally;
+    return tallies;
 }
 
 double Share(int part, int whole) {
@@ -169,24 +179,31 @@ TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
     struct Set {
         const char* name;
         Variant variant;
-        double minBothWithinOne; // per cent of the charts
+        // Per cent of the charts with both axes within a pixel, by the program that drew them.
+        std::map<std::string, double> minBothWithinOne;
     };
-    // The shares reached when these charts were first measured, less a little: a change that
+    // The shares reached when these charts were last measured, less a little: a change that
     // reads fewer axes shows here.
-    const Set sets[] = {{"clean", Variant::Clean, 33},
-                        {"JPEG q70", Variant::Jpeg70, 32},
-                        {"scan-like", Variant::Scan, 2}};
-    std::printf("| set | charts | both axes within 1 px | axes proposed | axes within 1 px | "
-                "axes off by more than 2 px |\n|---|---|---|---|---|---|\n");
+    const Set sets[] = {
+        {"clean", Variant::Clean, {{"chart", 50}, {"gnuplot", 0}}},
+        {"JPEG q70", Variant::Jpeg70, {{"chart", 47}, {"gnuplot", 0}}},
+        {"scan-like", Variant::Scan, {{"chart", 5}, {"gnuplot", 0}}},
+    };
+    std::printf(
+        "| set | drawn by | charts | both axes within 1 px | axes proposed | axes within 1 px | "
+        "axes off by more than 2 px |\n|---|---|---|---|---|---|---|\n");
     for (const Set& set : sets) {
-        const Tally t = Measure(set.variant, *reader);
-        std::printf("| %s | %d | %d (%.0f %%) | %d of %d | %d | %d |\n", set.name, t.charts,
-                    t.bothWithinOne, Share(t.bothWithinOne, t.charts), t.axesProposed, 2 * t.charts,
-                    t.axesWithinOne, t.axesWrong);
-        for (const std::string& wrong : t.wrong) {
-            ADD_FAILURE() << set.name << ": " << wrong;
+        for (const auto& [renderer, t] : Measure(set.variant, *reader)) {
+            std::printf("| %s | %s | %d | %d (%.0f %%) | %d of %d | %d | %d |\n", set.name,
+                        renderer == "chart" ? "matplotlib" : renderer.c_str(), t.charts,
+                        t.bothWithinOne, Share(t.bothWithinOne, t.charts), t.axesProposed,
+                        2 * t.charts, t.axesWithinOne, t.axesWrong);
+            for (const std::string& wrong : t.wrong) {
+                ADD_FAILURE() << set.name << ": " << wrong;
+            }
+            EXPECT_GE(Share(t.bothWithinOne, t.charts), set.minBothWithinOne.at(renderer))
+                << set.name << ", " << renderer;
         }
-        EXPECT_GE(Share(t.bothWithinOne, t.charts), set.minBothWithinOne) << set.name;
     }
 }
 
