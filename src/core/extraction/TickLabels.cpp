@@ -434,8 +434,8 @@ std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& gl
     return std::pair{left, right};
 }
 
-// The glyphs with each digit height one wider than one digit can be (wider than high, or much
-// wider than the axis's usual digit) cut in two, and the parts again while they are.
+// The glyphs with each of digit height wider than one digit can be (wider than high, or much wider
+// than the axis's usual digit) cut in two, and the parts again while they are.
 std::vector<GlyphBox> CutWide(const Groups& groups, std::vector<Glyph> glyphs, double digitWidth) {
     std::int32_t tallest = 0;
     for (const Glyph& g : glyphs) {
@@ -445,9 +445,8 @@ std::vector<GlyphBox> CutWide(const Groups& groups, std::vector<Glyph> glyphs, d
     while (!glyphs.empty()) {
         const Glyph g = glyphs.front();
         glyphs.erase(glyphs.begin());
-        const bool wide =
-            g.box.Height() >= 0.75 * tallest &&
-            (g.box.Width() > 1.1 * g.box.Height() || g.box.Width() > 1.6 * digitWidth);
+        const bool wide = g.box.Height() >= 0.75 * tallest &&
+                          (g.box.Width() > g.box.Height() || g.box.Width() > 1.6 * digitWidth);
         const auto parts = wide ? Cut(groups, g) : std::nullopt;
         if (!parts) {
             cut.push_back(g.box);
@@ -544,7 +543,8 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
         }
         taken.push_back(i);
     }
-    // The usual width of a digit along the axis, from the glyphs of digit height.
+    // The usual width of a digit along the axis: of the glyphs of digit height, the wider half
+    // of those wider than a 1.
     std::vector<std::vector<Glyph>> glyphsOf;
     std::vector<std::int32_t> widths;
     for (const std::size_t i : taken) {
@@ -554,7 +554,7 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
             tallest = std::max(tallest, glyph.box.Height());
         }
         for (const Glyph& glyph : glyphsOf.back()) {
-            if (glyph.box.Height() >= 0.75 * tallest) {
+            if (glyph.box.Height() >= 0.75 * tallest && glyph.box.Width() >= 0.45 * tallest) {
                 widths.push_back(glyph.box.Width());
             }
         }
