@@ -73,30 +73,31 @@ QImage Scanned(const QImage& image, unsigned seed) {
     std::uniform_int_distribution<int> noise(-6, 6);
     const int w = image.width();
     const int h = image.height();
+    const int paper[3] = {236, 232, 220};
+    // The blur's weights are 1, 2, 1 across and down: each row summed across first.
+    std::vector<int> across(std::size_t(3 * w * h));
     for (int r = 0; r < h; ++r) {
+        const uchar* line = image.constScanLine(r);
         for (int c = 0; c < w; ++c) {
-            int sum[3] = {0, 0, 0};
-            int weights = 0;
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = std::clamp(r + dr, 0, h - 1);
-                    const int cc = std::clamp(c + dc, 0, w - 1);
-                    const int weight = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
-                    const QRgb p = image.pixel(cc, rr);
-                    sum[0] += weight * qRed(p);
-                    sum[1] += weight * qGreen(p);
-                    sum[2] += weight * qBlue(p);
-                    weights += weight;
-                }
-            }
-            const int n = noise(random);
-            const int paper[3] = {236, 232, 220};
-            int v[3];
+            const uchar* left = line + 3 * std::max(c - 1, 0);
+            const uchar* right = line + 3 * std::min(c + 1, w - 1);
             for (int k = 0; k < 3; ++k) {
-                const double blurred = double(sum[k]) / weights / 255.0;
-                v[k] = std::clamp(int(30 + blurred * (paper[k] - 30)) + n, 0, 255);
+                across[std::size_t(3 * (r * w + c) + k)] = left[k] + 2 * line[3 * c + k] + right[k];
             }
-            out.setPixel(c, r, qRgb(v[0], v[1], v[2]));
+        }
+    }
+    for (int r = 0; r < h; ++r) {
+        const int* up = across.data() + 3 * w * std::max(r - 1, 0);
+        const int* here = across.data() + 3 * w * r;
+        const int* down = across.data() + 3 * w * std::min(r + 1, h - 1);
+        uchar* line = out.scanLine(r);
+        for (int c = 0; c < w; ++c) {
+            const int n = noise(random);
+            for (int k = 0; k < 3; ++k) {
+                const int i = 3 * c + k;
+                const double blurred = double(up[i] + 2 * here[i] + down[i]) / 16 / 255.0;
+                line[i] = uchar(std::clamp(int(30 + blurred * (paper[k] - 30)) + n, 0, 255));
+            }
         }
     }
     return Jpeg(out, 80);
