@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zelmora {
 
@@ -17,6 +18,10 @@ constexpr double kMaxTickWidth = 4;
 constexpr double kCornerReach = 3;
 // Ticks are followed outwards at most this far.
 constexpr double kMaxTickLength = 20;
+// A grid line is looked for over this stretch inwards from the side, inked over this share of it
+// at least (dashes and dots leave gaps).
+constexpr int kGridStretch = 24;
+constexpr double kMinGridShare = 0.6;
 
 double Distance(Rgb a, Rgb b) {
     return std::hypot(a.r - b.r, a.g - b.g, a.b - b.b);
@@ -55,9 +60,10 @@ double Weight(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g, double
     return tiles.Inside(c, r) ? ink.Weight(tiles.At(c, r)) : 0;
 }
 
-// The ticks that ink both distances of the band: runs of such positions along the side, each
-// its weighted centre.
-std::vector<double> TicksIn(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g, Band band) {
+// The runs along the side where `weight` is at least `least`, at most a tick's width long: each
+// run's weighted centre.
+std::vector<double> RunsAlong(const AxisGeometry& g, double least,
+                              const std::function<double(std::int32_t)>& weight) {
     std::vector<double> ticks;
     const auto from = std::int32_t(std::ceil(g.From() - 1));
     const auto to = std::int32_t(std::floor(g.To() + 1));
@@ -65,10 +71,8 @@ std::vector<double> TicksIn(RgbTiles& tiles, const LineInk& ink, const AxisGeome
     double sum = 0;
     double weighted = 0;
     for (std::int32_t along = from; along <= to + 1; ++along) {
-        const double w = along > to ? 0
-                                    : std::min(Weight(tiles, ink, g, along, band.first),
-                                               Weight(tiles, ink, g, along, band.second));
-        if (w >= kTickInk) {
+        const double w = along > to ? 0 : weight(along);
+        if (w >= least) {
             if (start < 0) {
                 start = along;
                 sum = 0;
@@ -84,6 +88,27 @@ std::vector<double> TicksIn(RgbTiles& tiles, const LineInk& ink, const AxisGeome
         }
     }
     return ticks;
+}
+
+// The ticks that ink both distances of the band.
+std::vector<double> TicksIn(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g, Band band) {
+    return RunsAlong(g, kTickInk, [&](std::int32_t along) {
+        return std::min(Weight(tiles, ink, g, along, band.first),
+                        Weight(tiles, ink, g, along, band.second));
+    });
+}
+
+// Dashed or dotted grid lines from the side inwards, from `first` on (negative, inwards): where
+// most pixels of the stretch are inked.
+std::vector<double> GridLinesFrom(RgbTiles& tiles, const LineInk& ink, const AxisGeometry& g,
+                                  double first) {
+    return RunsAlong(g, kMinGridShare, [&](std::int32_t along) {
+        int inked = 0;
+        for (int d = 0; d < kGridStretch; ++d) {
+            inked += Weight(tiles, ink, g, along, first - d) >= kTickInk;
+        }
+        return double(inked) / kGridStretch;
+    });
 }
 
 // The first whole pixel from the side's centre line, outwards (step 1) or inwards (step -1), that
@@ -177,6 +202,15 @@ AxisTicks FindAxisTicks(RgbTiles& tiles, Rgb background, const AxisGeometry& g) 
     }
     for (const double along : TicksIn(tiles, ink, g, {-inner, -inner - 1})) {
         found.push_back({along, length(along, -inner, -1), false});
+    }
+    // Grid lines without ticks, drawn dashed: as long as the longest ticks are followed.
+    for (const double along : GridLinesFrom(tiles, ink, g, -inner)) {
+        const bool known = std::any_of(found.begin(), found.end(), [&](const Tick& tick) {
+            return std::abs(tick.position - along) < kMaxTickWidth / 2;
+        });
+        if (!known) {
+            found.push_back({along, kMaxTickLength + 1, false});
+        }
     }
     // Where the other side's line meets this one it looks like a tick drawn inwards, and a curve
     // that leaves the corner may widen it past a tick's width: the corner is a tick either way
