@@ -320,6 +320,41 @@ bool IsProgression(const std::vector<Labelled>& sorted, bool logarithmic) {
     return true;
 }
 
+// How labels fit a scale: linear or logarithmic, and its line; or why they fit none.
+struct Fit {
+    AxisRefusal refusal = AxisRefusal::None;
+    bool logarithmic = false;
+    TickLine line;
+};
+
+// The labels (sorted by their ticks) on one straight line within a pixel in a linear or a
+// logarithmic scale but not both, their values a progression of a round step.
+Fit FitOf(const std::vector<Labelled>& read) {
+    Fit fit;
+    const bool positive =
+        std::all_of(read.begin(), read.end(), [](const Labelled& l) { return l.number.value > 0; });
+    const TickLine linear = FitTicks(read, false);
+    const TickLine logarithmic = positive ? FitTicks(read, true) : TickLine{};
+    const bool linearFits = linear.worst <= kMaxTickResidual;
+    const bool logFits = logarithmic.worst <= kMaxTickResidual;
+    if (linearFits && logFits) {
+        fit.refusal = AxisRefusal::LinearOrLog;
+    } else if (!linearFits && !logFits) {
+        fit.refusal = AxisRefusal::NotCollinear;
+    } else if (!IsProgression(read, logFits)) {
+        fit.refusal = AxisRefusal::NoProgression;
+    }
+    fit.logarithmic = logFits;
+    fit.line = logFits ? logarithmic : linear;
+    return fit;
+}
+
+// How many digits a label number has after its point.
+std::size_t Decimals(const LabelNumber& number) {
+    const std::size_t point = number.plain.find('.');
+    return point == std::string::npos ? 0 : number.plain.size() - point - 1;
+}
+
 } // namespace
 
 std::optional<LabelNumber> ParseLabelNumber(std::string_view text) {
@@ -392,7 +427,6 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
         const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
         if (reconciled.verdict == GlyphVerdict::Matches && number) {
             read.push_back({label.tick, *number});
-            scale.readTicks.push_back(label.tick);
         }
     }
     if (read.size() < kMinLabels) {
@@ -401,31 +435,42 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
     }
     std::sort(read.begin(), read.end(),
               [](const Labelled& a, const Labelled& b) { return a.tick < b.tick; });
-    const bool positive =
-        std::all_of(read.begin(), read.end(), [](const Labelled& l) { return l.number.value > 0; });
-    const TickLine linear = FitTicks(read, false);
-    const TickLine logarithmic = positive ? FitTicks(read, true) : TickLine{};
-    const bool linearFits = linear.worst <= kMaxTickResidual;
-    const bool logFits = logarithmic.worst <= kMaxTickResidual;
-    if (linearFits && logFits) {
-        scale.refusal = AxisRefusal::LinearOrLog;
+    Fit fit = FitOf(read);
+    // One label read wrong among more: where leaving out exactly one lets the others fit, and it
+    // is printed as one of them is (as many decimals: a label whose point was kept while the
+    // others' were lost is no such label), it is left out.
+    if (fit.refusal == AxisRefusal::NotCollinear && read.size() > kMinLabels) {
+        std::size_t fitting = 0;
+        std::vector<Labelled> rest;
+        Fit restFit;
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            std::vector<Labelled> others = read;
+            others.erase(others.begin() + std::ptrdiff_t(k));
+            const Fit f = FitOf(others);
+            const bool sameForm = std::any_of(others.begin(), others.end(), [&](const Labelled& l) {
+                return Decimals(l.number) == Decimals(read[k].number);
+            });
+            if (f.refusal == AxisRefusal::None && sameForm) {
+                ++fitting;
+                rest = std::move(others);
+                restFit = f;
+            }
+        }
+        if (fitting == 1) {
+            read = std::move(rest);
+            fit = restFit;
+        }
+    }
+    if (fit.refusal != AxisRefusal::None) {
+        scale.refusal = fit.refusal;
         return scale;
     }
-    if (!linearFits && !logFits) {
-        scale.refusal = AxisRefusal::NotCollinear;
-        return scale;
-    }
-    const bool isLog = logFits;
-    if (!IsProgression(read, isLog)) {
-        scale.refusal = AxisRefusal::NoProgression;
-        return scale;
-    }
+    const bool isLog = fit.logarithmic;
     // Each pair's markers are whole pixels, and the ticks themselves are drawn up to a pixel off
     // their true places: the pair whose line, through its rounded ticks, strays least from the
     // fitted line at the plot's two ends, or a wider one that strays at most a pixel more (the
     // line through all the ticks shares their drawing's errors; a wide pair is off at the ends by
     // its own ticks' errors at most, a narrow one by those errors enlarged).
-    const TickLine& fit = isLog ? logarithmic : linear;
     auto u = [isLog](const Labelled& l) {
         return isLog ? std::log10(l.number.value) : l.number.value;
     };
@@ -446,7 +491,7 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
             }
             double error = 0;
             for (const double end : {plotFrom, plotTo}) {
-                const double value = (end - fit.a) / fit.b;
+                const double value = (end - fit.line.a) / fit.line.b;
                 const double pixel =
                     pi + (pj - pi) * (value - u(read[i])) / (u(read[j]) - u(read[i]));
                 error = std::max(error, std::abs(pixel - end));

@@ -77,9 +77,6 @@ struct AxisMarkers {
 struct AxisScale {
     std::optional<AxisMarkers> markers;
     AxisRefusal refusal = AxisRefusal::None;
-    // The ticks of the labels that passed the checks on their own text and glyphs, in the order
-    // given.
-    std::vector<double> readTicks;
 };
 
 // Decides an axis from the labels read beside its ticks. A label is left out when its text is
@@ -89,7 +86,9 @@ struct AxisScale {
 // power of ten, 10 and its raised exponent (a minus among them taken from its shape), is the
 // plain decimal it stands for: 1000, 0.01. At least three labels
 // must remain, on one straight line within one pixel in value space (linear) or in the values'
-// logarithms (logarithmic) but not both, their values a progression of a round step: a linear
+// logarithms (logarithmic) but not both, their values a progression of a round step (of four or
+// more, one that alone keeps the others off such a line and is printed with as many decimals as
+// one of them is left out): a linear
 // axis steps by 1, 2, 2.5 or 5 times a power of ten (a label may be missing between two), a
 // logarithmic one by whole decades. The markers go to the two ticks whose straight line strays
 // least from the line through all the labels over [plotFrom, plotTo], the plot's extent along
