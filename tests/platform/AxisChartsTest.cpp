@@ -70,7 +70,6 @@ QImage Jpeg(const QImage& image, int quality) {
 QImage Scanned(const QImage& image, unsigned seed) {
     QImage out(image.size(), QImage::Format_RGB888);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> noise(-6, 6);
     const int w = image.width();
     const int h = image.height();
     const int paper[3] = {236, 232, 220};
@@ -92,7 +91,7 @@ QImage Scanned(const QImage& image, unsigned seed) {
         const int* down = across.data() + 3 * w * std::min(r + 1, h - 1);
         uchar* line = out.scanLine(r);
         for (int c = 0; c < w; ++c) {
-            const int n = noise(random);
+            const int n = int(random() % 13) - 6; // noise of -6 to 6
             for (int k = 0; k < 3; ++k) {
                 const int i = 3 * c + k;
                 const double blurred = double(up[i] + 2 * here[i] + down[i]) / 16 / 255.0;

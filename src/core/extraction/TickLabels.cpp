@@ -11,8 +11,10 @@ namespace {
 
 // A pixel is text from this much darker than the background (grey levels of 255) on.
 constexpr std::int32_t kTextInk = 100;
-// Labels are looked for this far out beyond the ticks.
-constexpr double kMaxLabelDepth = 80;
+// Labels are looked for this far out beyond the ticks: below the x axis a line of text, left of
+// the y axis a long number.
+constexpr double kMaxLabelDepthX = 48;
+constexpr double kMaxLabelDepthY = 80;
 // How much a label's offset from its tick may differ from the other labels' (text and ticks are
 // each drawn to whole pixels, a pixel apart at worst).
 constexpr double kMaxOffsetSpread = 1.5;
@@ -27,20 +29,21 @@ std::int32_t Grey(Rgb p) {
 }
 
 // The connected groups of text pixels (8-neighbours) of a box of the picture, and which group
-// each pixel belongs to (-1: none), on the background grey the labels stand on; and for each
-// group the group of faint text pixels (half as dark) it lies in, which joins the pieces of a
-// glyph whose thin strokes fall apart.
+// each pixel belongs to (-1: none), on the background grey the labels stand on.
 struct Groups {
     GlyphBox area;
     std::int32_t background = 255;
     std::vector<GlyphBox> boxes;
-    std::vector<std::int32_t> hulls;
     std::vector<std::int32_t> of;
     std::vector<std::uint8_t> grey;
 
-    std::int32_t At(std::int32_t c, std::int32_t r) const {
-        return of[std::size_t(r - area.top) * std::size_t(area.Width()) +
-                  std::size_t(c - area.left)];
+    std::size_t Index(std::int32_t c, std::int32_t r) const {
+        return std::size_t(r - area.top) * std::size_t(area.Width()) + std::size_t(c - area.left);
+    }
+    std::int32_t At(std::int32_t c, std::int32_t r) const { return of[Index(c, r)]; }
+    // Whether a pixel is text at least half as dark as text is.
+    bool Faint(std::int32_t c, std::int32_t r) const {
+        return background - grey[Index(c, r)] >= kTextInk / 2;
     }
 };
 
@@ -119,22 +122,11 @@ Groups GroupText(RgbTiles& tiles, GlyphBox area, GlyphBox ground) {
     }
     groups.background =
         std::int32_t(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
-    std::int32_t inkFrom = kTextInk;
     std::vector<bool> ink(size);
-    std::vector<bool> faint(size);
     for (std::size_t i = 0; i < size; ++i) {
-        ink[i] = groups.background - groups.grey[i] >= inkFrom;
-        faint[i] = groups.background - groups.grey[i] >= inkFrom / 2;
+        ink[i] = groups.background - groups.grey[i] >= kTextInk;
     }
     groups.boxes = Connect(ink, area, groups.of);
-    std::vector<std::int32_t> faintOf;
-    Connect(faint, area, faintOf);
-    groups.hulls.assign(groups.boxes.size(), -1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (groups.of[i] >= 0) {
-            groups.hulls[std::size_t(groups.of[i])] = faintOf[i];
-        }
-    }
     return groups;
 }
 
@@ -337,6 +329,50 @@ struct Glyph {
     std::vector<std::int32_t> members;
 };
 
+// Whether faint text joins two glyphs within the box around both (the thin strokes of one glyph
+// that the threshold broke).
+bool FaintlyJoined(const Groups& groups, const Glyph& a, const Glyph& b) {
+    const GlyphBox box = Union(a.box, b.box);
+    auto inside = [&](std::int32_t c, std::int32_t r) {
+        return c >= box.left && c < box.right && r >= box.top && r < box.bottom;
+    };
+    auto of = [&](const Glyph& g, std::int32_t c, std::int32_t r) {
+        return std::find(g.members.begin(), g.members.end(), groups.At(c, r)) != g.members.end();
+    };
+    std::vector<std::uint8_t> seen(std::size_t(box.Width()) * std::size_t(box.Height()));
+    auto mark = [&](std::int32_t c, std::int32_t r) -> std::uint8_t& {
+        return seen[std::size_t(r - box.top) * std::size_t(box.Width()) +
+                    std::size_t(c - box.left)];
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> stack;
+    for (std::int32_t r = box.top; r < box.bottom; ++r) {
+        for (std::int32_t c = box.left; c < box.right; ++c) {
+            if (of(a, c, r)) {
+                mark(c, r) = 1;
+                stack.emplace_back(c, r);
+            }
+        }
+    }
+    while (!stack.empty()) {
+        const auto [c, r] = stack.back();
+        stack.pop_back();
+        if (of(b, c, r)) {
+            return true;
+        }
+        for (std::int32_t dr = -1; dr <= 1; ++dr) {
+            for (std::int32_t dc = -1; dc <= 1; ++dc) {
+                const std::int32_t nc = c + dc;
+                const std::int32_t nr = r + dr;
+                if (inside(nc, nr) && !mark(nc, nr) && groups.Faint(nc, nr)) {
+                    mark(nc, nr) = 1;
+                    stack.emplace_back(nc, nr);
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
 // one (a stroke of a digit that the threshold cut off) joined to it, and two narrow pieces side
 // by side that faint text joins into no more than a digit's width (the two halves of a thin 0).
@@ -363,17 +399,17 @@ std::vector<Glyph> GlyphsOf(const Groups& groups, const std::vector<std::int32_t
     }
     std::sort(joined.begin(), joined.end(),
               [](const Glyph& a, const Glyph& b) { return a.box.left < b.box.left; });
-    auto hull = [&](const Glyph& g) { return groups.hulls[std::size_t(g.members.front())]; };
     std::vector<Glyph> glyphs;
     for (std::size_t i = 0; i < joined.size(); ++i) {
         const GlyphBox& a = joined[i].box;
-        if (i + 1 < joined.size() && hull(joined[i]) == hull(joined[i + 1])) {
+        if (i + 1 < joined.size()) {
             const GlyphBox& b = joined[i + 1].box;
             const std::int32_t h = std::max(a.Height(), b.Height());
             const std::int32_t shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
             const GlyphBox both = Union(a, b);
             if (a.Width() <= 0.45 * h && b.Width() <= 0.45 * h && both.Width() <= 0.9 * h &&
-                shared >= 0.7 * std::min(a.Height(), b.Height())) {
+                shared >= 0.7 * std::min(a.Height(), b.Height()) &&
+                FaintlyJoined(groups, joined[i], joined[i + 1])) {
                 Glyph whole = joined[i];
                 whole.box = both;
                 whole.members.insert(whole.members.end(), joined[i + 1].members.begin(),
@@ -478,9 +514,9 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     GlyphBox band;
     if (g.axis == Axis::X) {
         band = {std::int32_t(g.From() - margin), g.Row(middle, start),
-                std::int32_t(g.To() + margin) + 1, g.Row(middle, start + kMaxLabelDepth)};
+                std::int32_t(g.To() + margin) + 1, g.Row(middle, start + kMaxLabelDepthX)};
     } else {
-        band = {g.Column(middle, start + kMaxLabelDepth), std::int32_t(g.From() - margin),
+        band = {g.Column(middle, start + kMaxLabelDepthY), std::int32_t(g.From() - margin),
                 g.Column(middle, start) + 1, std::int32_t(g.To() + margin) + 1};
     }
     GlyphBox area = band;
