@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace zelmora {
@@ -228,8 +229,10 @@ bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
 // groups are taken from an area that reaches past the labels' band towards the side, which
 // begins at row `band` (x) or ends before column `band` (y): groups that reach that row or
 // column belong to other text (a label of the other axis at the corner, whole there rather than
-// cut into pieces by the band's edge).
-std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t band) {
+// cut into pieces by the band's edge), and so do groups that begin below row `lowest` (the x
+// axis's labels under the frame's bottom left corner, beside the y axis's last one).
+std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t band,
+                                 std::int32_t lowest) {
     std::vector<std::int32_t> order;
     std::vector<std::int32_t> heights;
     for (std::size_t i = 0; i < groups.boxes.size(); ++i) {
@@ -245,6 +248,14 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
     }
     std::sort(heights.begin(), heights.end());
     const std::int32_t usual = heights[heights.size() / 2];
+    // Of those below, the glyphs (not the points and commas of the labels above).
+    std::erase_if(order, [&](std::int32_t i) {
+        const GlyphBox& b = groups.boxes[std::size_t(i)];
+        return b.top > lowest && 2 * b.Height() >= usual;
+    });
+    if (order.empty()) {
+        return labels;
+    }
     auto box = [&](std::int32_t i) -> const GlyphBox& { return groups.boxes[std::size_t(i)]; };
     std::sort(order.begin(), order.end(), [&](std::int32_t i, std::int32_t j) {
         return axis == Axis::X ? box(i).top < box(j).top : box(i).right > box(j).right;
@@ -527,7 +538,9 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     }
     const Groups groups = GroupText(tiles, area, band);
     const std::vector<Label> labels =
-        NearestLabels(groups, g.axis, g.axis == Axis::X ? band.top : band.right);
+        g.axis == Axis::X
+            ? NearestLabels(groups, g.axis, band.top, std::numeric_limits<std::int32_t>::max())
+            : NearestLabels(groups, g.axis, band.right, std::int32_t(g.To()) + 2);
     std::vector<std::int32_t> owner(t.size(), -1);
     std::vector<std::size_t> matched(labels.size(), t.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
