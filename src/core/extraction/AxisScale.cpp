@@ -75,11 +75,11 @@ TextLine LineOf(const std::vector<GlyphBox>& glyphs) {
     return line;
 }
 
-// A glyph raised off the line: its bottom well above the baseline, its top at most a little below
-// the digits' top.
+// A glyph raised off the line: smaller than the digits, its bottom well above the baseline, its
+// top at most a little below the digits' top.
 bool Raised(const GlyphBox& g, const TextLine& line) {
     const double h = line.Height();
-    return !line.Tall(g) && g.bottom <= line.baseline - 0.25 * h && g.top <= line.top + 0.25 * h;
+    return g.Height() < h && g.bottom <= line.baseline - 0.25 * h && g.top <= line.top + 0.25 * h;
 }
 
 // A minus of a line `h` high from `top` down: short and wide, in the middle.

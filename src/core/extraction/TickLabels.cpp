@@ -386,7 +386,7 @@ bool FaintlyJoined(const Groups& groups, const Glyph& a, const Glyph& b) {
 
 // The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
 // one (a stroke of a digit that the threshold cut off) joined to it, and two narrow pieces side
-// by side that faint text joins into no more than a digit's width (the two halves of a thin 0).
+// by side that faint text joins into no wider than high (the two halves of a thin 0).
 std::vector<Glyph> GlyphsOf(const Groups& groups, const std::vector<std::int32_t>& members) {
     std::vector<Glyph> pieces;
     for (const std::int32_t m : members) {
@@ -418,7 +418,7 @@ std::vector<Glyph> GlyphsOf(const Groups& groups, const std::vector<std::int32_t
             const std::int32_t h = std::max(a.Height(), b.Height());
             const std::int32_t shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
             const GlyphBox both = Union(a, b);
-            if (a.Width() <= 0.45 * h && b.Width() <= 0.45 * h && both.Width() <= 0.9 * h &&
+            if (a.Width() <= 0.45 * h && b.Width() <= 0.45 * h && both.Width() <= h &&
                 shared >= 0.7 * std::min(a.Height(), b.Height()) &&
                 FaintlyJoined(groups, joined[i], joined[i + 1])) {
                 Glyph whole = joined[i];
