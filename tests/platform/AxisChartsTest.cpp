@@ -185,8 +185,8 @@ TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
     // The shares reached when these charts were last measured, less a little: a change that
     // reads fewer axes shows here.
     const Set sets[] = {
-        {"clean", Variant::Clean, {{"chart", 61}, {"gnuplot", 75}}},
-        {"JPEG q70", Variant::Jpeg70, {{"chart", 58}, {"gnuplot", 77}}},
+        {"clean", Variant::Clean, {{"chart", 65}, {"gnuplot", 75}}},
+        {"JPEG q70", Variant::Jpeg70, {{"chart", 61}, {"gnuplot", 77}}},
         {"scan-like", Variant::Scan, {{"chart", 5}, {"gnuplot", 0}}},
     };
     std::printf(
