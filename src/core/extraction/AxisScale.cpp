@@ -32,6 +32,16 @@ bool HasLeadingZero(std::string_view text) {
 
 enum class GlyphVerdict { Matches, Mismatch, Doubtful };
 
+// Whether a text has a point with a digit on either side.
+bool PointBetweenDigits(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Reconciled {
     GlyphVerdict verdict = GlyphVerdict::Mismatch;
     std::string text;
@@ -160,8 +170,10 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
         }
     }
     result.verdict = next == digits.size() ? GlyphVerdict::Matches : GlyphVerdict::Mismatch;
-    // A minus read where the glyphs show none may have been too faint to make one.
-    if (read.find('-') != std::string::npos && result.text.find('-') == std::string::npos) {
+    // A minus read where the glyphs show none may have been too faint to make one, and a point
+    // read between digits may have run into one of them.
+    if ((read.find('-') != std::string::npos && result.text.find('-') == std::string::npos) ||
+        (PointBetweenDigits(read) && result.text.find('.') == std::string::npos)) {
         result.verdict = GlyphVerdict::Doubtful;
     }
     return result;

@@ -211,6 +211,8 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
          AxisRefusal::DoubtfulText},
         {"a minus read in an exponent whose glyphs show none",
          Powers(0, 50, {"-1", "-2", "-3"}, {"^", "^", "^"}), AxisRefusal::DoubtfulText},
+        {"a point read between digits that ran into one of them on the picture",
+         Labels(0, 50, {"1.0", "1.5", "2.0"}, {"10", "15", "20"}), AxisRefusal::DoubtfulText},
         {"a minus read that the glyphs do not show",
          Labels(0, 50, {"-1", "-2", "-3"}, {"1", "2", "3"}), AxisRefusal::DoubtfulText},
         {"exponents with a raised glyph too many or too few",
