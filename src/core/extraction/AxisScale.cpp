@@ -171,9 +171,9 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
     }
     result.verdict = next == digits.size() ? GlyphVerdict::Matches : GlyphVerdict::Mismatch;
     // A minus read where the glyphs show none may have been too faint to make one, and a point
-    // read between digits may have run into one of them.
+    // read between digits where they show no separator may have run into one of them.
     if ((read.find('-') != std::string::npos && result.text.find('-') == std::string::npos) ||
-        (PointBetweenDigits(read) && result.text.find('.') == std::string::npos)) {
+        (PointBetweenDigits(read) && result.text.find_first_of(".,") == std::string::npos)) {
         result.verdict = GlyphVerdict::Doubtful;
     }
     return result;
