@@ -12,6 +12,11 @@ namespace {
 // A tick may lie this far from the straight line through all the labels' values.
 constexpr double kMaxTickResidual = 1.0;
 constexpr std::size_t kMinLabels = 3;
+// A tick may lie this far from the straight line through the other labels' values: of five or
+// more labels, the others pin the line down; of fewer, it is drawn through ticks that are each up
+// to a pixel off, and farther from the ends.
+constexpr double kMaxLeftOutResidual = 1.5;
+constexpr double kMaxLeftOutResidualOfFew = 2.5;
 // A wider pair of markers is taken when its line strays this much more from the fitted one.
 constexpr double kMaxWiderPairError = 1.0;
 // Relative tolerance of the comparisons of values read from decimal text.
@@ -332,6 +337,20 @@ bool IsProgression(const std::vector<Labelled>& sorted, bool logarithmic) {
     return true;
 }
 
+// How far a label's tick lies at most from the line through the others' (a tick the line through
+// all of them was drawn towards).
+double FarthestLeftOut(const std::vector<Labelled>& read, bool logarithmic) {
+    double farthest = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        std::vector<Labelled> others = read;
+        others.erase(others.begin() + std::ptrdiff_t(k));
+        const TickLine line = FitTicks(others, logarithmic);
+        const double u = logarithmic ? std::log10(read[k].number.value) : read[k].number.value;
+        farthest = std::max(farthest, std::abs(line.a + line.b * u - read[k].tick));
+    }
+    return farthest;
+}
+
 // How labels fit a scale: linear or logarithmic, and its line; or why they fit none.
 struct Fit {
     AxisRefusal refusal = AxisRefusal::None;
@@ -340,7 +359,8 @@ struct Fit {
 };
 
 // The labels (sorted by their ticks) on one straight line within a pixel in a linear or a
-// logarithmic scale but not both, their values a progression of a round step.
+// logarithmic scale but not both, their values a progression of a round step, and no tick far
+// from the line through the others (the line through all of them is drawn towards a stray one).
 Fit FitOf(const std::vector<Labelled>& read) {
     Fit fit;
     const bool positive =
@@ -355,6 +375,9 @@ Fit FitOf(const std::vector<Labelled>& read) {
         fit.refusal = AxisRefusal::NotCollinear;
     } else if (!IsProgression(read, logFits)) {
         fit.refusal = AxisRefusal::NoProgression;
+    } else if (FarthestLeftOut(read, logFits) >
+               (read.size() >= 5 ? kMaxLeftOutResidual : kMaxLeftOutResidualOfFew)) {
+        fit.refusal = AxisRefusal::NotCollinear;
     }
     fit.logarithmic = logFits;
     fit.line = logFits ? logarithmic : linear;
