@@ -17,8 +17,10 @@ constexpr std::int32_t kTextInk = 100;
 constexpr double kMaxLabelDepthX = 48;
 constexpr double kMaxLabelDepthY = 80;
 // How much a label's offset from its tick may differ from the other labels' (text and ticks are
-// each drawn to whole pixels, a pixel apart at worst).
+// each drawn to whole pixels, a pixel apart at worst), and at a corner, where the tick is taken at
+// the side's line rather than where it was drawn.
 constexpr double kMaxOffsetSpread = 1.5;
+constexpr double kMaxCornerOffsetSpread = 2;
 // The labels' text is grouped this far towards the side too, where a label of the other axis at
 // the corner may reach.
 constexpr std::int32_t kCornerText = 24;
@@ -585,9 +587,14 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     std::sort(offsets.begin(), offsets.end());
     const double usual = offsets.empty() ? 0 : offsets[offsets.size() / 2];
     std::vector<std::size_t> taken;
+    auto spread = [&](std::size_t k) {
+        // A tick at a corner stands where the side's line does, not where a tick was drawn.
+        return t[k] == g.From() || t[k] == g.To() ? kMaxCornerOffsetSpread : kMaxOffsetSpread;
+    };
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (matched[i] == t.size() || owner[matched[i]] != std::int32_t(i) ||
-            std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) > kMaxOffsetSpread) {
+            std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) >
+                spread(matched[i])) {
             continue; // no tick's, one of two beside the same tick, or one that stands otherwise
         }
         taken.push_back(i);
