@@ -231,17 +231,21 @@ bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
 // groups are taken from an area that reaches past the labels' band towards the side, which
 // begins at row `band` (x) or ends before column `band` (y): groups that reach that row or
 // column belong to other text (a label of the other axis at the corner, whole there rather than
-// cut into pieces by the band's edge), and so do groups that begin below row `lowest` (the x
-// axis's labels under the frame's bottom left corner, beside the y axis's last one).
+// cut into pieces by the band's edge), with the points and commas among its glyphs; and so do
+// groups that begin below row `lowest` (the x axis's labels under the frame's bottom left corner,
+// beside the y axis's last one).
 std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t band,
                                  std::int32_t lowest) {
     std::vector<std::int32_t> order;
     std::vector<std::int32_t> heights;
+    std::vector<GlyphBox> other;
     for (std::size_t i = 0; i < groups.boxes.size(); ++i) {
         const GlyphBox& b = groups.boxes[i];
         if (axis == Axis::X ? b.top > band : b.right < band) {
             order.push_back(std::int32_t(i));
             heights.push_back(b.Height());
+        } else {
+            other.push_back(b);
         }
     }
     std::vector<Label> labels;
@@ -250,6 +254,31 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
     }
     std::sort(heights.begin(), heights.end());
     const std::int32_t usual = heights[heights.size() / 2];
+    // The other text's lines: its glyphs of a glyph's size, side by side; a point or a comma
+    // between them is theirs.
+    std::erase_if(
+        other, [&](const GlyphBox& b) { return b.Height() > 2 * usual || b.Width() > 2 * usual; });
+    std::sort(other.begin(), other.end(),
+              [](const GlyphBox& a, const GlyphBox& b) { return a.left < b.left; });
+    std::vector<GlyphBox> otherLines;
+    for (const GlyphBox& b : other) {
+        if (!otherLines.empty() && b.left - otherLines.back().right <= usual &&
+            Overlap(b.top, b.bottom, otherLines.back().top, otherLines.back().bottom)) {
+            otherLines.back() = Union(otherLines.back(), b);
+        } else {
+            otherLines.push_back(b);
+        }
+    }
+    std::erase_if(order, [&](std::int32_t i) {
+        const GlyphBox& b = groups.boxes[std::size_t(i)];
+        const GlyphBox near{b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
+        return 2 * b.Height() < usual &&
+               std::any_of(otherLines.begin(), otherLines.end(),
+                           [&](const GlyphBox& line) { return Overlap(line, near); });
+    });
+    if (order.empty()) {
+        return labels;
+    }
     // Of those below, the glyphs (not the points and commas of the labels above).
     std::erase_if(order, [&](std::int32_t i) {
         const GlyphBox& b = groups.boxes[std::size_t(i)];
