@@ -14,8 +14,10 @@ constexpr double kMaxTickResidual = 1.0;
 constexpr std::size_t kMinLabels = 3;
 // A tick may lie this far from the straight line through the other labels' values: of five or
 // more labels, the others pin the line down; of fewer, it is drawn through ticks that are each up
-// to a pixel off, and farther from the ends.
+// to a pixel off, and farther from the ends. A tick at a plot's corner is where the side's line
+// is, up to half a pixel before the drawn ticks' place, which each lie up to a pixel past theirs.
 constexpr double kMaxLeftOutResidual = 1.5;
+constexpr double kMaxCornerLeftOutResidual = 2;
 constexpr double kMaxLeftOutResidualOfFew = 2.5;
 // A wider pair of markers is taken when its line strays this much more from the fitted one.
 constexpr double kMaxWiderPairError = 1.0;
@@ -250,6 +252,7 @@ namespace {
 struct Labelled {
     double tick;
     LabelNumber number;
+    bool corner = false; // the tick is a corner of the plot
 };
 
 // The least-squares line tick = a + b * u over the labels, u the value or its logarithm, and the
@@ -337,18 +340,22 @@ bool IsProgression(const std::vector<Labelled>& sorted, bool logarithmic) {
     return true;
 }
 
-// How far a label's tick lies at most from the line through the others' (a tick the line through
-// all of them was drawn towards).
-double FarthestLeftOut(const std::vector<Labelled>& read, bool logarithmic) {
-    double farthest = 0;
+// Whether each label's tick lies near the line through the others' (a stray tick draws the line
+// through all of them towards itself).
+bool EachNearTheOthersLine(const std::vector<Labelled>& read, bool logarithmic) {
     for (std::size_t k = 0; k < read.size(); ++k) {
         std::vector<Labelled> others = read;
         others.erase(others.begin() + std::ptrdiff_t(k));
         const TickLine line = FitTicks(others, logarithmic);
         const double u = logarithmic ? std::log10(read[k].number.value) : read[k].number.value;
-        farthest = std::max(farthest, std::abs(line.a + line.b * u - read[k].tick));
+        const double allowed = read.size() < 5  ? kMaxLeftOutResidualOfFew
+                               : read[k].corner ? kMaxCornerLeftOutResidual
+                                                : kMaxLeftOutResidual;
+        if (std::abs(line.a + line.b * u - read[k].tick) > allowed) {
+            return false;
+        }
     }
-    return farthest;
+    return true;
 }
 
 // How labels fit a scale: linear or logarithmic, and its line; or why they fit none.
@@ -375,8 +382,7 @@ Fit FitOf(const std::vector<Labelled>& read) {
         fit.refusal = AxisRefusal::NotCollinear;
     } else if (!IsProgression(read, logFits)) {
         fit.refusal = AxisRefusal::NoProgression;
-    } else if (FarthestLeftOut(read, logFits) >
-               (read.size() >= 5 ? kMaxLeftOutResidual : kMaxLeftOutResidualOfFew)) {
+    } else if (!EachNearTheOthersLine(read, logFits)) {
         fit.refusal = AxisRefusal::NotCollinear;
     }
     fit.logarithmic = logFits;
@@ -461,7 +467,7 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
         }
         const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
         if (reconciled.verdict == GlyphVerdict::Matches && number) {
-            read.push_back({label.tick, *number});
+            read.push_back({label.tick, *number, label.tick == plotFrom || label.tick == plotTo});
         }
     }
     if (read.size() < kMinLabels) {

@@ -87,7 +87,8 @@ struct AxisScale {
 // minus among them taken from its shape), is the plain decimal it stands for: 1000, 0.01.
 // At least three labels must remain, on one straight line within one pixel in value space
 // (linear) or in the values' logarithms (logarithmic) but not both, each tick within 1.5 pixels of
-// the line through the others (2.5 when they are fewer than five), their values a progression of
+// the line through the others (2 at a corner of the plot, an end of [plotFrom, plotTo]; 2.5 for
+// any when they are fewer than five), their values a progression of
 // a round step: a linear axis steps by 1, 2, 2.5 or 5 times a power of ten (a label may be missing
 // between two), a logarithmic one by whole decades. Of four or more labels, one that alone keeps
 // the others from passing and is printed with as many decimals as one of them is left out. The

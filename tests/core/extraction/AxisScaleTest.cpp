@@ -103,6 +103,16 @@ std::vector<ReadLabel> Labels(double first, double spacing, const std::vector<st
     return labels;
 }
 
+// Labels 0, 1, 2 and on at the ticks given.
+std::vector<ReadLabel> Ticked(const std::vector<double>& ticks) {
+    std::vector<ReadLabel> labels;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const std::string text = std::to_string(i);
+        labels.push_back({ticks[i], text, Glyphs(text), ""});
+    }
+    return labels;
+}
+
 // Powers of ten printed as 10 and a raised exponent, from `first` on, `spacing` pixels apart: the
 // exponents as read off their raised glyphs, the glyphs as `shown` says after the 10 (raised
 // digits and a raised minus as the exponent has them where empty).
@@ -170,6 +180,9 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
              return labels;
          }(),
          36, 613, "-1.00", "1.00", false},
+        {"ticks at the plot's two corners, where the sides' lines are, 1.3 pixels before the line "
+         "through the drawn ticks",
+         Ticked({0, 101.3, 201.3, 301.3, 401.3, 501.3, 600}), 0, 600, "0", "6", false},
         {"one label of five misread, left out", Labels(0, 50, {"5.0", "5.5", "6.0", "8.5", "7.0"}),
          0, 200, "5.0", "7.0", false},
         {"decades", Labels(300, -70, {"1", "10", "100", "1000"}), 300, 90, "1", "1000", true},
@@ -231,6 +244,8 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
           {287, "10000", Glyphs("10000"), ""},
           {364.1, "100000", Glyphs("100000"), ""}},
          AxisRefusal::NotCollinear},
+        {"ticks 1.3 pixels before the line through the others at both ends, inside the plot",
+         Ticked({10, 111.3, 211.3, 311.3, 411.3, 511.3, 610}), AxisRefusal::NotCollinear},
         {"the one label that kept its point, among others that lost theirs",
          Labels(0, 50, {"1.0", "15", "20", "25"}), AxisRefusal::NotCollinear},
         {"two labels of five misread", Labels(0, 50, {"5.0", "5.5", "8.0", "8.5", "7.0"}),
