@@ -16,6 +16,12 @@ constexpr std::int32_t kTextInk = 100;
 // the y axis a long number.
 constexpr double kMaxLabelDepthX = 48;
 constexpr double kMaxLabelDepthY = 80;
+// Labels are looked for this far past the side's ends, at least: a label centred on a tick at a
+// corner reaches past it by half its length, below the x axis half a long number, beside the y
+// axis half a line of text; and at least this share of the usual spacing of the ticks.
+constexpr double kEndMarginX = 36;
+constexpr double kEndMarginY = 20;
+constexpr double kEndMarginShare = 0.6;
 // How much a label's offset from its tick may differ from the other labels' (text and ticks are
 // each drawn to whole pixels, a pixel apart at worst), and at a corner, where the tick is taken at
 // the side's line rather than where it was drawn.
@@ -551,7 +557,8 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     std::sort(spacings.begin(), spacings.end());
     const double spacing = spacings[spacings.size() / 2];
     const double start = ticks.reach + 1;
-    const double margin = std::max(20.0, 0.6 * spacing);
+    const double margin =
+        std::max(g.axis == Axis::X ? kEndMarginX : kEndMarginY, kEndMarginShare * spacing);
     const double middle = (g.From() + g.To()) / 2;
     GlyphBox band;
     if (g.axis == Axis::X) {
