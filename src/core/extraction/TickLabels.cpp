@@ -230,13 +230,63 @@ bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
            b.top >= top + 0.2 * height && b.bottom <= top + 0.8 * height;
 }
 
+// A glyph of a label: its box and the groups it is made of.
+struct Glyph {
+    GlyphBox box;
+    std::vector<std::int32_t> members;
+};
+
+// Whether faint text joins two glyphs within the box around both (the thin strokes of one glyph
+// that the threshold broke).
+bool FaintlyJoined(const Groups& groups, const Glyph& a, const Glyph& b) {
+    const GlyphBox box = Union(a.box, b.box);
+    auto inside = [&](std::int32_t c, std::int32_t r) {
+        return c >= box.left && c < box.right && r >= box.top && r < box.bottom;
+    };
+    auto of = [&](const Glyph& g, std::int32_t c, std::int32_t r) {
+        return std::find(g.members.begin(), g.members.end(), groups.At(c, r)) != g.members.end();
+    };
+    std::vector<std::uint8_t> seen(std::size_t(box.Width()) * std::size_t(box.Height()));
+    auto mark = [&](std::int32_t c, std::int32_t r) -> std::uint8_t& {
+        return seen[std::size_t(r - box.top) * std::size_t(box.Width()) +
+                    std::size_t(c - box.left)];
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> stack;
+    for (std::int32_t r = box.top; r < box.bottom; ++r) {
+        for (std::int32_t c = box.left; c < box.right; ++c) {
+            if (of(a, c, r)) {
+                mark(c, r) = 1;
+                stack.emplace_back(c, r);
+            }
+        }
+    }
+    while (!stack.empty()) {
+        const auto [c, r] = stack.back();
+        stack.pop_back();
+        if (of(b, c, r)) {
+            return true;
+        }
+        for (std::int32_t dr = -1; dr <= 1; ++dr) {
+            for (std::int32_t dc = -1; dc <= 1; ++dc) {
+                const std::int32_t nc = c + dc;
+                const std::int32_t nr = r + dr;
+                if (inside(nc, nr) && !mark(nc, nr) && groups.Faint(nc, nr)) {
+                    mark(nc, nr) = 1;
+                    stack.emplace_back(nc, nr);
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The labels of the text line nearest the side: below the x axis the first row of text, split
 // into labels where the gap between glyphs is wider than half a glyph; left of the y axis the
-// first column of text, split into labels where no row is shared, each cut where a gap wider than
-// 0.4 of a glyph leaves text to its left (a rotated axis title beside it; a minus stays). The
-// groups are taken from an area that reaches past the labels' band towards the side, which
-// begins at row `band` (x) or ends before column `band` (y): groups that reach that row or
-// column belong to other text (a label of the other axis at the corner, whole there rather than
+// first column of text, split into labels where no row is shared (but for a digit's foot), each cut
+// where a gap wider than 0.4 of a glyph leaves text to its left (a rotated axis title beside it; a
+// minus stays). The groups are taken from an area that reaches past the labels' band towards the
+// side, which begins at row `band` (x) or ends before column `band` (y): groups that reach that row
+// or column belong to other text (a label of the other axis at the corner, whole there rather than
 // cut into pieces by the band's edge), with the points and commas among its glyphs; and so do
 // groups that begin below row `lowest` (the x axis's labels under the frame's bottom left corner,
 // beside the y axis's last one).
@@ -332,8 +382,13 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
     GlyphBox last;
     for (const std::int32_t i : line) {
         const GlyphBox& b = box(i);
+        // Beside the y axis, a flat piece a row or two below a label's rows joins it where faint
+        // text does: the foot of a digit whose thin stroke above it the threshold cut off.
+        const bool foot = axis == Axis::Y && !parts.empty() && b.top <= last.bottom + 2 &&
+                          4 * b.Height() <= height && b.Width() >= 2 * b.Height() &&
+                          FaintlyJoined(groups, {last, parts.back()}, {b, {i}});
         const bool joins = !parts.empty() && (axis == Axis::X ? b.left - last.right <= height / 2
-                                                              : b.top < last.bottom);
+                                                              : b.top < last.bottom || foot);
         if (!joins) {
             parts.emplace_back();
             last = b;
@@ -369,56 +424,6 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
         labels.push_back(std::move(label));
     }
     return labels;
-}
-
-// A glyph of a label: its box and the groups it is made of.
-struct Glyph {
-    GlyphBox box;
-    std::vector<std::int32_t> members;
-};
-
-// Whether faint text joins two glyphs within the box around both (the thin strokes of one glyph
-// that the threshold broke).
-bool FaintlyJoined(const Groups& groups, const Glyph& a, const Glyph& b) {
-    const GlyphBox box = Union(a.box, b.box);
-    auto inside = [&](std::int32_t c, std::int32_t r) {
-        return c >= box.left && c < box.right && r >= box.top && r < box.bottom;
-    };
-    auto of = [&](const Glyph& g, std::int32_t c, std::int32_t r) {
-        return std::find(g.members.begin(), g.members.end(), groups.At(c, r)) != g.members.end();
-    };
-    std::vector<std::uint8_t> seen(std::size_t(box.Width()) * std::size_t(box.Height()));
-    auto mark = [&](std::int32_t c, std::int32_t r) -> std::uint8_t& {
-        return seen[std::size_t(r - box.top) * std::size_t(box.Width()) +
-                    std::size_t(c - box.left)];
-    };
-    std::vector<std::pair<std::int32_t, std::int32_t>> stack;
-    for (std::int32_t r = box.top; r < box.bottom; ++r) {
-        for (std::int32_t c = box.left; c < box.right; ++c) {
-            if (of(a, c, r)) {
-                mark(c, r) = 1;
-                stack.emplace_back(c, r);
-            }
-        }
-    }
-    while (!stack.empty()) {
-        const auto [c, r] = stack.back();
-        stack.pop_back();
-        if (of(b, c, r)) {
-            return true;
-        }
-        for (std::int32_t dr = -1; dr <= 1; ++dr) {
-            for (std::int32_t dc = -1; dc <= 1; ++dc) {
-                const std::int32_t nc = c + dc;
-                const std::int32_t nr = r + dr;
-                if (inside(nc, nr) && !mark(nc, nr) && groups.Faint(nc, nr)) {
-                    mark(nc, nr) = 1;
-                    stack.emplace_back(nc, nr);
-                }
-            }
-        }
-    }
-    return false;
 }
 
 // The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
