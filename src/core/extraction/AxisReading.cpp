@@ -50,7 +50,8 @@ AxisReading ReadAxis(RgbTiles& tiles, Rgb background, const PlotFrame& frame, Ax
         std::string text = reader.Read(label.crop);
         std::string raised = label.raised.width > 0 ? reader.Read(label.raised) : std::string();
         reading.labels.push_back({label.box, raised.empty() ? text : text + '^' + raised});
-        labels.push_back({label.tick, std::move(text), label.glyphs, std::move(raised)});
+        labels.push_back(
+            {label.tick, std::move(text), label.glyphs, std::move(raised), label.pitched});
     }
     if (found.merged) {
         reading.scale.refusal = AxisRefusal::MergedLabels;

@@ -458,8 +458,14 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
     std::vector<Labelled> read;
     for (const ReadLabel& label : labels) {
         const std::size_t raised = RaisedTail(label.glyphs);
-        const Reconciled reconciled =
+        Reconciled reconciled =
             raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
+        if (reconciled.verdict != GlyphVerdict::Matches && raised == 0 && !label.pitched.empty()) {
+            Reconciled pitched = Reconcile(label.text, label.pitched);
+            if (pitched.verdict == GlyphVerdict::Matches) {
+                reconciled = std::move(pitched);
+            }
+        }
         if (reconciled.verdict == GlyphVerdict::Doubtful ||
             (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
             scale.refusal = AxisRefusal::DoubtfulText;

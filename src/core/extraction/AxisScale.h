@@ -30,6 +30,8 @@ struct ReadLabel {
     std::string text;
     std::vector<GlyphBox> glyphs;
     std::string raised;
+    // The glyphs cut another way, taken where `glyphs` do not match the text; empty where none.
+    std::vector<GlyphBox> pitched = {};
 };
 
 // How many glyphs at the end of a label stand raised off the line of the glyphs before them,

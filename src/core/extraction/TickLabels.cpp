@@ -30,6 +30,9 @@ constexpr double kMaxCornerOffsetSpread = 2;
 // The labels' text is grouped this far towards the side too, where a label of the other axis at
 // the corner may reach.
 constexpr std::int32_t kCornerText = 24;
+// A glyph as wide as this share of a digit more or less than a whole number of digits holds no
+// whole number of them.
+constexpr double kMaxDigitsOff = 0.35;
 // The crop's margin of background around the label's glyphs.
 constexpr std::int32_t kCropMargin = 3;
 
@@ -477,17 +480,21 @@ std::vector<Glyph> GlyphsOf(const Groups& groups, const std::vector<std::int32_t
     return glyphs;
 }
 
-// The glyph cut in two at the column of least ink in its middle half, that column left to
-// neither part: digits that the threshold let run together. Nothing where a part would be empty.
-std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& glyph) {
+// The glyph cut in two at the column of least ink among columns [from, to) (the one nearest their
+// middle of those with as little), that column left to neither part: digits that the threshold
+// let run together. Nothing where a part would be empty.
+std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& glyph,
+                                           std::int32_t from, std::int32_t to) {
     const GlyphBox& b = glyph.box;
     auto own = [&](std::int32_t c, std::int32_t r) {
         const std::int32_t group = groups.At(c, r);
         return std::find(glyph.members.begin(), glyph.members.end(), group) != glyph.members.end();
     };
+    from = std::max(from, b.left + 1);
+    to = std::min(to, b.right - 1);
     std::int32_t best = -1;
     std::int32_t leastInk = 0;
-    for (std::int32_t c = b.left + b.Width() / 4; c < b.right - b.Width() / 4; ++c) {
+    for (std::int32_t c = from; c < to; ++c) {
         std::int32_t ink = 0;
         for (std::int32_t r = b.top; r < b.bottom; ++r) {
             if (own(c, r)) {
@@ -497,7 +504,7 @@ std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& gl
             }
         }
         const bool nearer =
-            std::abs(2 * c + 1 - (b.left + b.right)) < std::abs(2 * best + 1 - (b.left + b.right));
+            std::abs(2 * c + 1 - (from + to)) < std::abs(2 * best + 1 - (from + to));
         if (best < 0 || ink < leastInk || (ink == leastInk && nearer)) {
             best = c;
             leastInk = ink;
@@ -523,27 +530,151 @@ std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& gl
     return std::pair{left, right};
 }
 
-// The glyphs with each of digit height wider than one digit can be (wider than high, or much wider
-// than the axis's usual digit) cut in two, and the parts again while they are.
-std::vector<GlyphBox> CutWide(const Groups& groups, std::vector<Glyph> glyphs, double digitWidth) {
+std::int32_t Tallest(const std::vector<Glyph>& glyphs) {
     std::int32_t tallest = 0;
     for (const Glyph& g : glyphs) {
         tallest = std::max(tallest, g.box.Height());
     }
-    std::vector<GlyphBox> cut;
+    return tallest;
+}
+
+// How the digits of an axis's labels are printed.
+struct DigitPitch {
+    // The usual width of a digit's glyph: of the glyphs of digit height wider than a 1, the median
+    // (glyphs of digits run together among them).
+    double width = 0;
+    // From one digit to the next, and the gap it leaves between two digits' glyphs.
+    double advance = 0;
+    double gap = 0;
+};
+
+// The digits' pitch. The advance is the median distance between the centres of two glyphs of
+// single digits wider than a 1 side by side in a label (digits are printed at one advance,
+// centred in it); where no two stand side by side, the digits run together wherever they do, and
+// half a pixel more than the widest glyph of a single digit is the advance. The gap is the advance
+// less the median width of those glyphs.
+DigitPitch PitchOf(const std::vector<std::vector<Glyph>>& glyphsOf) {
+    std::vector<std::int32_t> widths;
+    std::vector<std::int32_t> singles;
+    std::vector<std::int32_t> advances; // twice the distances: between centres of whole pixels
+    for (const std::vector<Glyph>& glyphs : glyphsOf) {
+        const std::int32_t tallest = Tallest(glyphs);
+        auto digit = [&](const GlyphBox& g) {
+            return g.Height() >= 0.75 * tallest && g.Width() >= 0.45 * tallest;
+        };
+        auto single = [&](const GlyphBox& g) { return digit(g) && g.Width() < 0.9 * g.Height(); };
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            const GlyphBox& g = glyphs[k].box;
+            if (digit(g)) {
+                widths.push_back(g.Width());
+            }
+            if (!single(g)) {
+                continue;
+            }
+            singles.push_back(g.Width());
+            if (k + 1 < glyphs.size() && single(glyphs[k + 1].box)) {
+                const GlyphBox& next = glyphs[k + 1].box;
+                advances.push_back(next.left + next.right - g.left - g.right);
+            }
+        }
+    }
+    DigitPitch pitch;
+    if (widths.empty() || singles.empty()) {
+        return pitch;
+    }
+    std::sort(widths.begin(), widths.end());
+    std::sort(singles.begin(), singles.end());
+    std::sort(advances.begin(), advances.end());
+    pitch.width = widths[widths.size() / 2];
+    pitch.advance = advances.empty() ? singles.back() + 0.5 : advances[advances.size() / 2] / 2.0;
+    pitch.gap = std::max(0.0, pitch.advance - singles[singles.size() / 2]);
+    return pitch;
+}
+
+// The glyph cut into `count` digits at the pitch, each cut at the column of least ink near where
+// the pitch puts the gap between two digits.
+std::vector<GlyphBox> CutDigits(const Groups& groups, const Glyph& glyph, long count, double gap) {
+    const GlyphBox& b = glyph.box;
+    const double advance = (b.Width() + gap) / double(count);
+    const double reach = std::max(1.0, advance / 4);
+    std::vector<GlyphBox> digits;
+    Glyph rest = glyph;
+    for (long k = 1; k < count; ++k) {
+        const double between = b.left + double(k) * advance - gap / 2;
+        const auto parts = Cut(groups, rest, std::int32_t(std::floor(between - reach)),
+                               std::int32_t(std::ceil(between + reach)) + 1);
+        if (!parts) {
+            break;
+        }
+        digits.push_back(parts->first.box);
+        rest = parts->second;
+    }
+    digits.push_back(rest.box);
+    return digits;
+}
+
+// The glyphs, each of digit height wider than one digit can be (wider than high, or much wider
+// than the axis's usual digit: a minus run into a digit) cut in two in its middle half, and the
+// parts of digit height again while they are.
+std::vector<Glyph> CutWide(const Groups& groups, std::vector<Glyph> glyphs,
+                           const DigitPitch& pitch) {
+    const std::int32_t tallest = Tallest(glyphs);
+    std::vector<Glyph> cut;
     while (!glyphs.empty()) {
         const Glyph g = glyphs.front();
         glyphs.erase(glyphs.begin());
-        const bool wide = g.box.Height() >= 0.75 * tallest &&
-                          (g.box.Width() > g.box.Height() || g.box.Width() > 1.6 * digitWidth);
-        const auto parts = wide ? Cut(groups, g) : std::nullopt;
+        const GlyphBox& b = g.box;
+        const bool wide = b.Height() >= 0.75 * tallest &&
+                          (b.Width() > b.Height() || b.Width() > 1.6 * pitch.width);
+        const auto parts =
+            wide ? Cut(groups, g, b.left + b.Width() / 4, b.right - b.Width() / 4) : std::nullopt;
         if (!parts) {
-            cut.push_back(g.box);
+            cut.push_back(g);
             continue;
         }
         glyphs.insert(glyphs.begin(), {parts->first, parts->second});
     }
     return cut;
+}
+
+// The glyphs with each run of glyphs of digit height side by side (the digits between a label's
+// signs and separators) that is as wide as a whole number of digits at the axis's pitch (within a
+// third of a digit) but holds another number of glyphs cut into that many: digits the threshold
+// let run together, or a thin digit it broke. Empty where no run is.
+std::vector<GlyphBox> CutDigitRuns(const Groups& groups, const std::vector<Glyph>& glyphs,
+                                   const DigitPitch& pitch) {
+    const std::int32_t tallest = Tallest(glyphs);
+    auto tall = [&](const Glyph& g) { return g.box.Height() >= 0.75 * tallest; };
+    const double gap = pitch.gap;
+    std::vector<GlyphBox> cut;
+    bool recut = false;
+    for (std::size_t i = 0; i < glyphs.size();) {
+        if (!tall(glyphs[i])) {
+            cut.push_back(glyphs[i++].box);
+            continue;
+        }
+        Glyph run = glyphs[i];
+        std::size_t end = i + 1;
+        for (; end < glyphs.size() && tall(glyphs[end]); ++end) {
+            run.box = Union(run.box, glyphs[end].box);
+            run.members.insert(run.members.end(), glyphs[end].members.begin(),
+                               glyphs[end].members.end());
+        }
+        const double digits = pitch.advance > 0 ? (run.box.Width() + gap) / pitch.advance : 0;
+        const long count = std::lround(digits);
+        if (count >= 1 && std::abs(digits - double(count)) <= kMaxDigitsOff &&
+            std::size_t(count) != end - i) {
+            const std::vector<GlyphBox> parts = CutDigits(groups, run, count, gap);
+            cut.insert(cut.end(), parts.begin(), parts.end());
+            recut = true;
+        } else {
+            for (; i < end; ++i) {
+                cut.push_back(glyphs[i].box);
+            }
+        }
+        i = end;
+    }
+    return recut ? cut : std::vector<GlyphBox>{};
 }
 
 } // namespace
@@ -640,32 +771,27 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
         }
         taken.push_back(i);
     }
-    // The usual width of a digit along the axis: of the glyphs of digit height, the wider half
-    // of those wider than a 1.
     std::vector<std::vector<Glyph>> glyphsOf;
-    std::vector<std::int32_t> widths;
     for (const std::size_t i : taken) {
         glyphsOf.push_back(GlyphsOf(groups, labels[i].members));
-        std::int32_t tallest = 0;
-        for (const Glyph& glyph : glyphsOf.back()) {
-            tallest = std::max(tallest, glyph.box.Height());
-        }
-        for (const Glyph& glyph : glyphsOf.back()) {
-            if (glyph.box.Height() >= 0.75 * tallest && glyph.box.Width() >= 0.45 * tallest) {
-                widths.push_back(glyph.box.Width());
-            }
-        }
     }
-    std::sort(widths.begin(), widths.end());
-    const double digitWidth = widths.empty() ? 0 : widths[widths.size() / 2];
+    const DigitPitch pitch = PitchOf(glyphsOf);
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const std::size_t i = taken[k];
         const Label& label = labels[i];
-        const std::vector<GlyphBox> glyphs = CutWide(groups, glyphsOf[k], digitWidth);
+        const std::vector<Glyph> whole = CutWide(groups, glyphsOf[k], pitch);
+        std::vector<GlyphBox> glyphs;
+        for (const Glyph& glyph : whole) {
+            glyphs.push_back(glyph.box);
+        }
         const std::size_t raised = RaisedTail(glyphs);
         if (raised == 0) {
-            found.labels.push_back(
-                {t[matched[i]], label.box, glyphs, CropOf(groups, label.members, label.box), {}});
+            found.labels.push_back({t[matched[i]],
+                                    label.box,
+                                    glyphs,
+                                    CutDigitRuns(groups, whole, pitch),
+                                    CropOf(groups, label.members, label.box),
+                                    {}});
             continue;
         }
         const std::int32_t split = glyphs[glyphs.size() - raised].left;
@@ -674,7 +800,10 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
         for (const std::int32_t m : label.members) {
             Join(groups.boxes[std::size_t(m)].left < split ? line : exponent, groups, m);
         }
-        found.labels.push_back({t[matched[i]], label.box, glyphs,
+        found.labels.push_back({t[matched[i]],
+                                label.box,
+                                glyphs,
+                                {},
                                 CropOf(groups, line.members, line.box),
                                 CropOf(groups, exponent.members, exponent.box)});
     }

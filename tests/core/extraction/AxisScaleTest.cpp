@@ -54,7 +54,7 @@ TEST(AxisScale, ReadsOnlyTheNumbersTickLabelsPrint) {
 // a point 2 x 2 on it, a comma 2 x 4 reaching 2 rows below, a minus 5 x 1 in the middle, one
 // pixel between glyphs. A '^' stands for a raised digit (an exponent) and '`' for a raised minus,
 // 'x' for a glyph too many, '~' for a separator one row below the baseline and as wide as high (a
-// point or a comma), '_' for a lost point's gap.
+// point or a comma), '_' for a lost point's gap, '=' for two digits run together.
 std::vector<GlyphBox> Glyphs(const std::string& shown) {
     std::vector<GlyphBox> glyphs;
     std::int32_t left = 0;
@@ -79,6 +79,9 @@ std::vector<GlyphBox> Glyphs(const std::string& shown) {
         case '~': // a separator one row below the baseline, as wide as high: point or comma
             g = {left, 108, left + 2, 111};
             break;
+        case '=':
+            g = {left, 100, left + 13, 110};
+            break;
         case '_': // a gap as wide as a point with its spaces
             left += 5;
             continue;
@@ -92,13 +95,16 @@ std::vector<GlyphBox> Glyphs(const std::string& shown) {
 }
 
 // Labels at ticks from `first` on, `spacing` pixels apart; each text read as `texts` says, its
-// glyphs shaped as `shown` says (the same text where empty).
+// glyphs shaped as `shown` says (the same text where empty), and cut at the digits' pitch as
+// `pitched` says (not cut so where empty).
 std::vector<ReadLabel> Labels(double first, double spacing, const std::vector<std::string>& texts,
-                              const std::vector<std::string>& shown = {}) {
+                              const std::vector<std::string>& shown = {},
+                              const std::vector<std::string>& pitched = {}) {
     std::vector<ReadLabel> labels;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         labels.push_back({first + spacing * double(i), texts[i],
-                          Glyphs(shown.empty() ? texts[i] : shown[i]), ""});
+                          Glyphs(shown.empty() ? texts[i] : shown[i]), "",
+                          pitched.empty() ? std::vector<GlyphBox>{} : Glyphs(pitched[i])});
     }
     return labels;
 }
@@ -166,6 +172,14 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
         {"a separator that could be a point or a comma, read as a comma",
          Labels(0, 50, {"2,000", "4,000", "6,000"}, {"2~000", "4~000", "6~000"}), 0, 100, "2000",
          "6000", false},
+        {"digits run together on the picture, apart where cut at the digits' pitch",
+         Labels(0, 50, {"1,000", "2,000", "3,000"}, {"1,0=", "2,0=", "3,0="},
+                {"1,000", "2,000", "3,000"}),
+         0, 100, "1000", "3000", false},
+        {"commas read as points, digits run together, cut at the pitch",
+         Labels(0, 50, {"2.000", "4.000", "6.000"}, {"2,0=", "4,0=", "6,0="},
+                {"2,000", "4,000", "6,000"}),
+         0, 100, "2000", "6000", false},
         {"a minus the reader lost", Labels(0, 50, {"1", "0", "1"}, {"-1", "0", "1"}), 0, 100, "-1",
          "1", false},
         {"ticks drawn up to a pixel past their places, by a share that drifts along the axis",
@@ -230,6 +244,12 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
          Labels(0, 50, {"-1", "-2", "-3"}, {"1", "2", "3"}), AxisRefusal::DoubtfulText},
         {"exponents with a raised glyph too many or too few",
          Powers(0, 50, {"1", "2", "3"}, {"^^", "^^", ""}), AxisRefusal::TooFewLabels},
+        {"digits run together, a digit too many where cut at the pitch",
+         Labels(0, 50, {"100", "200", "300"}, {"1=", "2=", "3="}, {"1000", "2000", "3000"}),
+         AxisRefusal::TooFewLabels},
+        {"0.50 read as 050, digits run together, a lost point's gap where cut at the pitch",
+         Labels(0, 50, {"000", "050", "100"}, {"0=", "0=", "1="}, {"0_00", "0_50", "1_00"}),
+         AxisRefusal::TooFewLabels},
         {"a glyph too many in every label", Labels(0, 50, {"0", "1", "2"}, {"0x", "1x", "2x"}),
          AxisRefusal::TooFewLabels},
         {"a tick two pixels off the line",
