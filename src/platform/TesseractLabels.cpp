@@ -63,6 +63,9 @@ extern "C" Q_DECL_EXPORT zelmora::LabelReader* ZelmoraOpenLabelReader(const char
         return nullptr;
     }
     api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // The recogniser writes its debugging output (statistics of a crop it cannot make a line of
+    // text of, among others) to the standard error unless told of a file for it.
+    api->SetVariable("debug_file", "/dev/null");
     api->SetVariable("tessedit_char_whitelist", "0123456789.,-");
     return new TesseractLabelReader(std::move(api));
 }
