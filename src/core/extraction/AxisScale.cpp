@@ -453,27 +453,55 @@ std::optional<LabelNumber> ParseLabelNumber(std::string_view text) {
     return number;
 }
 
+namespace {
+
+struct Judged {
+    LabelVerdict verdict = LabelVerdict::LeftOut;
+    LabelNumber number;
+};
+
+Judged Judge(const ReadLabel& label) {
+    const std::size_t raised = RaisedTail(label.glyphs);
+    Reconciled reconciled =
+        raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
+    if (reconciled.verdict != GlyphVerdict::Matches && raised == 0 && !label.pitched.empty()) {
+        Reconciled pitched = Reconcile(label.text, label.pitched);
+        if (pitched.verdict == GlyphVerdict::Matches) {
+            reconciled = std::move(pitched);
+        }
+    }
+    Judged judged;
+    if (reconciled.verdict == GlyphVerdict::Doubtful ||
+        (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
+        judged.verdict = LabelVerdict::Refuses;
+        return judged;
+    }
+    const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
+    if (reconciled.verdict == GlyphVerdict::Matches && number) {
+        judged.verdict = LabelVerdict::Taken;
+        judged.number = *number;
+    }
+    return judged;
+}
+
+} // namespace
+
+LabelVerdict VerdictOf(const ReadLabel& label) {
+    return Judge(label).verdict;
+}
+
 AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom, double plotTo) {
     AxisScale scale;
     std::vector<Labelled> read;
     for (const ReadLabel& label : labels) {
-        const std::size_t raised = RaisedTail(label.glyphs);
-        Reconciled reconciled =
-            raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
-        if (reconciled.verdict != GlyphVerdict::Matches && raised == 0 && !label.pitched.empty()) {
-            Reconciled pitched = Reconcile(label.text, label.pitched);
-            if (pitched.verdict == GlyphVerdict::Matches) {
-                reconciled = std::move(pitched);
-            }
-        }
-        if (reconciled.verdict == GlyphVerdict::Doubtful ||
-            (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
+        const Judged judged = Judge(label);
+        if (judged.verdict == LabelVerdict::Refuses) {
             scale.refusal = AxisRefusal::DoubtfulText;
             return scale;
         }
-        const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
-        if (reconciled.verdict == GlyphVerdict::Matches && number) {
-            read.push_back({label.tick, *number, label.tick == plotFrom || label.tick == plotTo});
+        if (judged.verdict == LabelVerdict::Taken) {
+            read.push_back(
+                {label.tick, judged.number, label.tick == plotFrom || label.tick == plotTo});
         }
     }
     if (read.size() < kMinLabels) {

@@ -53,6 +53,14 @@ struct LabelNumber {
 // Nothing for any other text.
 std::optional<LabelNumber> ParseLabelNumber(std::string_view text);
 
+// What the checks of ScaleFromLabels make of one label: its number taken, the label left out (its
+// glyphs show another count of digits, or its text is no label number), or the whole axis refused
+// (a leading zero, a sign or a point read that the glyphs do not show, raised glyphs on anything
+// but 10).
+enum class LabelVerdict { Taken, LeftOut, Refuses };
+
+LabelVerdict VerdictOf(const ReadLabel& label);
+
 // Why an axis was not read.
 enum class AxisRefusal {
     None,

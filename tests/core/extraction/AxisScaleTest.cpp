@@ -218,6 +218,30 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
     }
 }
 
+// A label left out is read again other ways; one that refuses the axis is not.
+TEST(AxisScale, TellsWhichLabelsAreLeftOut) {
+    struct Row {
+        const char* name;
+        ReadLabel label;
+        LabelVerdict verdict;
+    };
+    const Row rows[] = {
+        {"a number its glyphs show", {0, "2.5", Glyphs("2.5"), ""}, LabelVerdict::Taken},
+        {"a digit too many", {0, "100", Glyphs("10"), ""}, LabelVerdict::LeftOut},
+        {"digits run together, apart at the pitch",
+         {0, "100", Glyphs("1="), "", Glyphs("100")},
+         LabelVerdict::Taken},
+        {"an exponent read as a comma", {0, "10", Glyphs("10^"), ","}, LabelVerdict::LeftOut},
+        {"a point read between digits that ran into one of them",
+         {0, "1.5", Glyphs("15"), ""},
+         LabelVerdict::Refuses},
+        {"0.50 read as 050", {0, "050", Glyphs("050"), ""}, LabelVerdict::Refuses},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(VerdictOf(row.label), row.verdict) << row.name;
+    }
+}
+
 TEST(AxisScale, RefusesWhatCouldBeWrong) {
     struct Row {
         const char* name;
