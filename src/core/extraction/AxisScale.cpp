@@ -208,8 +208,12 @@ Reconciled ReconcilePower(const ReadLabel& label, std::size_t raised) {
             return result;
         }
     }
-    const std::vector<GlyphBox> exponent(label.glyphs.end() - std::ptrdiff_t(raised),
-                                         label.glyphs.end());
+    // A lone pixel among the raised glyphs is a bit of a digit's edge the threshold cut off.
+    std::vector<GlyphBox> exponent(label.glyphs.end() - std::ptrdiff_t(raised), label.glyphs.end());
+    std::erase_if(exponent, [](const GlyphBox& g) { return g.Width() == 1 && g.Height() == 1; });
+    if (exponent.empty()) {
+        return result;
+    }
     std::int32_t top = exponent.front().top;
     std::int32_t bottom = exponent.front().bottom;
     for (const GlyphBox& g : exponent) {

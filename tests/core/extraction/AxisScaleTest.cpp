@@ -54,7 +54,8 @@ TEST(AxisScale, ReadsOnlyTheNumbersTickLabelsPrint) {
 // a point 2 x 2 on it, a comma 2 x 4 reaching 2 rows below, a minus 5 x 1 in the middle, one
 // pixel between glyphs. A '^' stands for a raised digit (an exponent) and '`' for a raised minus,
 // 'x' for a glyph too many, '~' for a separator one row below the baseline and as wide as high (a
-// point or a comma), '_' for a lost point's gap, '=' for two digits run together.
+// point or a comma), '_' for a lost point's gap, '=' for two digits run together, '\'' for a lone
+// pixel raised beside an exponent's digit.
 std::vector<GlyphBox> Glyphs(const std::string& shown) {
     std::vector<GlyphBox> glyphs;
     std::int32_t left = 0;
@@ -78,6 +79,9 @@ std::vector<GlyphBox> Glyphs(const std::string& shown) {
             break;
         case '~': // a separator one row below the baseline, as wide as high: point or comma
             g = {left, 108, left + 2, 111};
+            break;
+        case '\'':
+            g = {left, 99, left + 1, 100};
             break;
         case '=':
             g = {left, 100, left + 13, 110};
@@ -203,6 +207,8 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
         {"decades below one", Labels(20, 33, {"0.01", "0.1", "1", "10"}), 20, 119, "0.01", "10",
          true},
         {"powers of ten", Powers(400, -80, {"0", "1", "2", "3"}), 400, 160, "1", "1000", true},
+        {"powers of ten, lone pixels beside exponents' digits",
+         Powers(400, -80, {"0", "1", "2"}, {"'^", "^'", "^"}), 400, 240, "1", "100", true},
         {"powers of ten below one", Powers(10, 60, {"-2", "-1", "0", "1"}), 10, 190, "0.01", "10",
          true},
     };
