@@ -136,6 +136,9 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
     std::size_t next = 0;
     const GlyphBox* previousDigit = nullptr;
     for (const GlyphBox& g : glyphs) {
+        if (g.Width() == 1 && g.Height() == 1 && g.top < top + 0.5 * h) {
+            continue; // a lone pixel above a point's place: a speck, or a bit of a digit's edge
+        }
         if (line.Tall(g)) {
             if (std::abs(g.top - top) > 1 || std::abs(g.bottom - baseline) > 1) {
                 result.verdict = GlyphVerdict::Doubtful; // raised or lowered

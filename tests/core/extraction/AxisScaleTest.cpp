@@ -55,7 +55,7 @@ TEST(AxisScale, ReadsOnlyTheNumbersTickLabelsPrint) {
 // pixel between glyphs. A '^' stands for a raised digit (an exponent) and '`' for a raised minus,
 // 'x' for a glyph too many, '~' for a separator one row below the baseline and as wide as high (a
 // point or a comma), '_' for a lost point's gap, '=' for two digits run together, '\'' for a lone
-// pixel raised beside an exponent's digit.
+// pixel above the baseline (beside an exponent's digit, or between digits).
 std::vector<GlyphBox> Glyphs(const std::string& shown) {
     std::vector<GlyphBox> glyphs;
     std::int32_t left = 0;
@@ -233,6 +233,9 @@ TEST(AxisScale, TellsWhichLabelsAreLeftOut) {
     };
     const Row rows[] = {
         {"a number its glyphs show", {0, "2.5", Glyphs("2.5"), ""}, LabelVerdict::Taken},
+        {"a lone pixel above the baseline between digits",
+         {0, "10", Glyphs("1'0"), ""},
+         LabelVerdict::Taken},
         {"a digit too many", {0, "100", Glyphs("10"), ""}, LabelVerdict::LeftOut},
         {"digits run together, apart at the pitch",
          {0, "100", Glyphs("1="), "", Glyphs("100")},
