@@ -13,9 +13,9 @@ namespace {
 
 // The recogniser reads digits best at about the first of these heights in pixels.
 constexpr int kReadHeights[] = {48, 40, 56, 32};
-// The other ways: other heights, the small ones for small glyphs (a raised exponent) whose crop's
-// margin is as high as they are.
-constexpr int kOtherHeights[] = {32, 24, 40, 56};
+// The other ways: smaller heights, at which it reads small glyphs (a raised exponent, whose crop's
+// margin is as high as they are) better.
+constexpr int kOtherHeights[] = {32, 24};
 
 // One line of text, only the characters of printed numbers, off the crop scaled to the height the
 // recogniser reads best.
