@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -30,6 +31,12 @@ constexpr double kMaxCornerOffsetSpread = 2;
 // The labels' text is grouped this far towards the side too, where a label of the other axis at
 // the corner may reach.
 constexpr std::int32_t kCornerText = 24;
+// A label wider than this share of the ticks' usual spacing that no tick's reach takes in is
+// labels run together (rotated, or crowded).
+constexpr double kMaxLabelShare = 1.5;
+// Labels run together below the x axis are told apart at gaps wider than this share of their
+// glyphs' height: digits and separators stand closer.
+constexpr double kRunTogetherGap = 0.35;
 // A glyph as wide as this share of a digit more or less than a whole number of digits holds no
 // whole number of them.
 constexpr double kMaxDigitsOff = 0.35;
@@ -231,6 +238,43 @@ std::int32_t MedianHeight(const Groups& groups, const std::vector<std::int32_t>&
 bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
     return b.Height() <= 0.3 * height && b.Width() >= 1.5 * b.Height() &&
            b.top >= top + 0.2 * height && b.bottom <= top + 0.8 * height;
+}
+
+// The labels below the x axis, each that `runTogether` holds to be labels run together cut where a
+// gap between its glyphs is wider than kRunTogetherGap of its glyphs' height into the pieces with
+// a digit in them: labels printed so close that the gaps between them are narrower than those
+// NearestLabels splits at.
+std::vector<Label> SplitRunTogether(const Groups& groups, const std::vector<Label>& labels,
+                                    const std::function<bool(const GlyphBox&)>& runTogether) {
+    std::vector<Label> split;
+    for (const Label& label : labels) {
+        if (!runTogether(label.box)) {
+            split.push_back(label);
+            continue;
+        }
+        std::vector<std::int32_t> members = label.members;
+        std::sort(members.begin(), members.end(), [&](std::int32_t i, std::int32_t j) {
+            return groups.boxes[std::size_t(i)].left < groups.boxes[std::size_t(j)].left;
+        });
+        std::vector<Label> pieces(1);
+        std::int32_t right = groups.boxes[std::size_t(members.front())].right;
+        for (const std::int32_t m : members) {
+            const GlyphBox& b = groups.boxes[std::size_t(m)];
+            if (b.left - right > kRunTogetherGap * label.glyphHeight) {
+                pieces.emplace_back();
+            }
+            Join(pieces.back(), groups, m);
+            right = std::max(right, b.right);
+        }
+        std::erase_if(
+            pieces, [&](const Label& piece) { return 2 * piece.glyphHeight < label.glyphHeight; });
+        if (pieces.size() < 2) {
+            split.push_back(label);
+            continue;
+        }
+        split.insert(split.end(), pieces.begin(), pieces.end());
+    }
+    return split;
 }
 
 // A glyph of a label: its box and the groups it is made of.
@@ -711,22 +755,10 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
         area.right += kCornerText;
     }
     const Groups groups = GroupText(tiles, area, band);
-    const std::vector<Label> labels =
-        g.axis == Axis::X
-            ? NearestLabels(groups, g.axis, band.top, std::numeric_limits<std::int32_t>::max())
-            : NearestLabels(groups, g.axis, band.right, std::int32_t(g.To()) + 2);
-    std::vector<std::int32_t> owner(t.size(), -1);
-    std::vector<std::size_t> matched(labels.size(), t.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const GlyphBox& box = labels[i].box;
+    // A label's tick: the longest within reach of its centre (a labelled tick is longer than the
+    // unlabelled ones beside it); none where another as long is within reach too.
+    auto tickOf = [&](const GlyphBox& box) {
         const double centre = CentreOf(box, g.axis);
-        const double extent = g.axis == Axis::X ? box.Width() : box.Height();
-        if (box.Height() > 1.6 * labels[i].glyphHeight) {
-            found.merged = true; // rotated, or lines of text run together
-            continue;
-        }
-        // The label's tick: the longest within reach of its centre (a labelled tick is longer
-        // than the unlabelled ones beside it); none where another as long is within reach too.
         const double reach = 1.5 + 0.2 * box.Height();
         std::size_t nearest = t.size();
         bool ambiguous = false;
@@ -741,8 +773,31 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
                 ambiguous = true;
             }
         }
-        if (nearest == t.size() || ambiguous) {
-            found.merged = found.merged || extent > 1.5 * spacing;
+        return ambiguous ? t.size() : nearest;
+    };
+    // A label longer than its tick's share of the side and beside no tick: labels run together.
+    auto runTogether = [&](const GlyphBox& box) {
+        return (g.axis == Axis::X ? box.Width() : box.Height()) > kMaxLabelShare * spacing &&
+               tickOf(box) == t.size();
+    };
+    std::vector<Label> labels =
+        g.axis == Axis::X
+            ? NearestLabels(groups, g.axis, band.top, std::numeric_limits<std::int32_t>::max())
+            : NearestLabels(groups, g.axis, band.right, std::int32_t(g.To()) + 2);
+    if (g.axis == Axis::X) {
+        labels = SplitRunTogether(groups, labels, runTogether);
+    }
+    std::vector<std::int32_t> owner(t.size(), -1);
+    std::vector<std::size_t> matched(labels.size(), t.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const GlyphBox& box = labels[i].box;
+        if (box.Height() > 1.6 * labels[i].glyphHeight) {
+            found.merged = true; // rotated, or lines of text run together
+            continue;
+        }
+        const std::size_t nearest = tickOf(box);
+        if (nearest == t.size()) {
+            found.merged = found.merged || runTogether(box);
             continue;
         }
         matched[i] = nearest;
