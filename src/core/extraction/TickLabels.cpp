@@ -240,6 +240,27 @@ bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
            b.top >= top + 0.2 * height && b.bottom <= top + 0.8 * height;
 }
 
+// Where a label was centred along the side. Below the x axis a label is centred on its tick by
+// its digits' advances, each digit centred in its own: its glyphs' middle lies off that centre by
+// a quarter of the difference of its first and last digits' widths (a 1 is narrower than the
+// others). Beside the y axis its glyphs' middle.
+double PrintedCentre(const Groups& groups, const Label& label, Axis axis) {
+    const double centre = CentreOf(label.box, axis);
+    if (axis == Axis::Y) {
+        return centre;
+    }
+    const GlyphBox* first = nullptr;
+    const GlyphBox* last = nullptr;
+    for (const std::int32_t m : label.members) {
+        const GlyphBox& b = groups.boxes[std::size_t(m)];
+        if (b.Height() >= 0.75 * label.glyphHeight) {
+            first = first == nullptr || b.left < first->left ? &b : first;
+            last = last == nullptr || b.right > last->right ? &b : last;
+        }
+    }
+    return first == nullptr ? centre : centre + (first->Width() - last->Width()) / 4.0;
+}
+
 // The labels below the x axis, each that `runTogether` holds to be labels run together cut where a
 // gap between its glyphs is wider than kRunTogetherGap of its glyphs' height into the pieces with
 // a digit in them: labels printed so close that the gaps between them are narrower than those
@@ -808,7 +829,7 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     std::vector<double> offsets;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (matched[i] != t.size()) {
-            offsets.push_back(CentreOf(labels[i].box, g.axis) - t[matched[i]]);
+            offsets.push_back(PrintedCentre(groups, labels[i], g.axis) - t[matched[i]]);
         }
     }
     std::sort(offsets.begin(), offsets.end());
@@ -820,7 +841,7 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     };
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (matched[i] == t.size() || owner[matched[i]] != std::int32_t(i) ||
-            std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) >
+            std::abs(PrintedCentre(groups, labels[i], g.axis) - t[matched[i]] - usual) >
                 spread(matched[i])) {
             continue; // no tick's, one of two beside the same tick, or one that stands otherwise
         }
