@@ -185,8 +185,8 @@ TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
     // The shares reached when these charts were last measured, in whole per cent: a change that
     // reads fewer axes shows here.
     const Set sets[] = {
-        {"clean", Variant::Clean, {{"chart", 72}, {"gnuplot", 77}}},
-        {"JPEG q70", Variant::Jpeg70, {{"chart", 65}, {"gnuplot", 80}}},
+        {"clean", Variant::Clean, {{"chart", 73}, {"gnuplot", 77}}},
+        {"JPEG q70", Variant::Jpeg70, {{"chart", 66}, {"gnuplot", 80}}},
         {"scan-like", Variant::Scan, {{"chart", 6}, {"gnuplot", 0}}},
     };
     std::printf(
