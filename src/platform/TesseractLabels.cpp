@@ -13,6 +13,9 @@ namespace {
 
 // The recogniser reads digits best at about the first of these heights in pixels.
 constexpr int kReadHeights[] = {48, 40, 56, 32};
+// The other ways: smaller heights, at which it reads small glyphs (a raised exponent, whose crop's
+// margin is as high as they are) better.
+constexpr int kOtherHeights[] = {32, 24};
 
 // One line of text, only the characters of printed numbers, off the crop scaled to the height the
 // recogniser reads best.
@@ -25,23 +28,11 @@ public:
     TesseractLabelReader& operator=(const TesseractLabelReader&) = delete;
 
     std::string Read(const zelmora::GreyCrop& crop) override {
-        if (crop.width <= 0 || crop.height <= 0) {
-            return {};
-        }
-        const QImage grey(crop.pixels.data(), crop.width, crop.height, crop.width,
-                          QImage::Format_Grayscale8);
         // The recogniser now and then reads nothing off a crop it reads at another scale (a
         // lone digit most often): then the next height is tried.
         std::string read;
         for (const int height : kReadHeights) {
-            const QImage scaled = grey.scaledToHeight(height, Qt::SmoothTransformation);
-            api_->SetImage(scaled.constBits(), scaled.width(), scaled.height(), 1,
-                           int(scaled.bytesPerLine()));
-            const std::unique_ptr<char[]> text(api_->GetUTF8Text());
-            read = text ? text.get() : "";
-            while (!read.empty() && (read.back() == '\n' || read.back() == ' ')) {
-                read.pop_back();
-            }
+            read = ReadAt(crop, height);
             if (!read.empty()) {
                 break;
             }
@@ -49,7 +40,31 @@ public:
         return read;
     }
 
+    std::size_t OtherWays() const override { return std::size(kOtherHeights); }
+
+    std::string ReadOtherWay(const zelmora::GreyCrop& crop, std::size_t way) override {
+        return ReadAt(crop, kOtherHeights[way]);
+    }
+
 private:
+    // The text read off the crop scaled to `height` pixels.
+    std::string ReadAt(const zelmora::GreyCrop& crop, int height) {
+        if (crop.width <= 0 || crop.height <= 0) {
+            return {};
+        }
+        const QImage grey(crop.pixels.data(), crop.width, crop.height, crop.width,
+                          QImage::Format_Grayscale8);
+        const QImage scaled = grey.scaledToHeight(height, Qt::SmoothTransformation);
+        api_->SetImage(scaled.constBits(), scaled.width(), scaled.height(), 1,
+                       int(scaled.bytesPerLine()));
+        const std::unique_ptr<char[]> text(api_->GetUTF8Text());
+        std::string read = text ? text.get() : "";
+        while (!read.empty() && (read.back() == '\n' || read.back() == ' ')) {
+            read.pop_back();
+        }
+        return read;
+    }
+
     std::unique_ptr<tesseract::TessBaseAPI> api_;
 };
 
@@ -63,6 +78,9 @@ extern "C" Q_DECL_EXPORT zelmora::LabelReader* ZelmoraOpenLabelReader(const char
         return nullptr;
     }
     api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // The recogniser writes its debugging output (statistics of a crop it cannot make a line of
+    // text of, among others) to the standard error unless told of a file for it.
+    api->SetVariable("debug_file", "/dev/null");
     api->SetVariable("tessedit_char_whitelist", "0123456789.,-");
     return new TesseractLabelReader(std::move(api));
 }

@@ -182,12 +182,12 @@ TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
         // Per cent of the charts with both axes within a pixel, by the program that drew them.
         std::map<std::string, double> minBothWithinOne;
     };
-    // The shares reached when these charts were last measured, less a little: a change that
+    // The shares reached when these charts were last measured, in whole per cent: a change that
     // reads fewer axes shows here.
     const Set sets[] = {
-        {"clean", Variant::Clean, {{"chart", 65}, {"gnuplot", 75}}},
-        {"JPEG q70", Variant::Jpeg70, {{"chart", 61}, {"gnuplot", 77}}},
-        {"scan-like", Variant::Scan, {{"chart", 5}, {"gnuplot", 0}}},
+        {"clean", Variant::Clean, {{"chart", 73}, {"gnuplot", 77}}},
+        {"JPEG q70", Variant::Jpeg70, {{"chart", 66}, {"gnuplot", 80}}},
+        {"scan-like", Variant::Scan, {{"chart", 6}, {"gnuplot", 0}}},
     };
     std::printf(
         "| set | drawn by | charts | both axes within 1 px | axes proposed | axes within 1 px | "

@@ -47,10 +47,24 @@ AxisReading ReadAxis(RgbTiles& tiles, Rgb background, const PlotFrame& frame, Ax
     const TickLabels found = FindTickLabels(tiles, geometry, ticks, frame);
     std::vector<ReadLabel> labels;
     for (const TickLabel& label : found.labels) {
-        std::string text = reader.Read(label.crop);
-        std::string raised = label.raised.width > 0 ? reader.Read(label.raised) : std::string();
-        reading.labels.push_back({label.box, raised.empty() ? text : text + '^' + raised});
-        labels.push_back({label.tick, std::move(text), label.glyphs, std::move(raised)});
+        const bool power = label.raised.width > 0;
+        ReadLabel read{label.tick, reader.Read(label.crop), label.glyphs,
+                       power ? reader.Read(label.raised) : std::string(), label.pitched};
+        // A text whose glyphs show another count of digits is read again other ways (of a
+        // power of ten its raised exponent, which is small and read worst), and the first that
+        // matches them taken.
+        for (std::size_t way = 0;
+             way < reader.OtherWays() && VerdictOf(read) == LabelVerdict::LeftOut; ++way) {
+            ReadLabel again = read;
+            (power ? again.raised : again.text) =
+                reader.ReadOtherWay(power ? label.raised : label.crop, way);
+            if (VerdictOf(again) == LabelVerdict::Taken) {
+                read = std::move(again);
+            }
+        }
+        reading.labels.push_back(
+            {label.box, read.raised.empty() ? read.text : read.text + '^' + read.raised});
+        labels.push_back(std::move(read));
     }
     if (found.merged) {
         reading.scale.refusal = AxisRefusal::MergedLabels;

@@ -14,8 +14,10 @@ constexpr double kMaxTickResidual = 1.0;
 constexpr std::size_t kMinLabels = 3;
 // A tick may lie this far from the straight line through the other labels' values: of five or
 // more labels, the others pin the line down; of fewer, it is drawn through ticks that are each up
-// to a pixel off, and farther from the ends.
+// to a pixel off, and farther from the ends. A tick at a plot's corner is where the side's line
+// is, up to half a pixel before the drawn ticks' place, which each lie up to a pixel past theirs.
 constexpr double kMaxLeftOutResidual = 1.5;
+constexpr double kMaxCornerLeftOutResidual = 2;
 constexpr double kMaxLeftOutResidualOfFew = 2.5;
 // A wider pair of markers is taken when its line strays this much more from the fitted one.
 constexpr double kMaxWiderPairError = 1.0;
@@ -134,6 +136,9 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
     std::size_t next = 0;
     const GlyphBox* previousDigit = nullptr;
     for (const GlyphBox& g : glyphs) {
+        if (g.Width() == 1 && g.Height() == 1 && g.top < top + 0.5 * h) {
+            continue; // a lone pixel above a point's place: a speck, or a bit of a digit's edge
+        }
         if (line.Tall(g)) {
             if (std::abs(g.top - top) > 1 || std::abs(g.bottom - baseline) > 1) {
                 result.verdict = GlyphVerdict::Doubtful; // raised or lowered
@@ -206,8 +211,12 @@ Reconciled ReconcilePower(const ReadLabel& label, std::size_t raised) {
             return result;
         }
     }
-    const std::vector<GlyphBox> exponent(label.glyphs.end() - std::ptrdiff_t(raised),
-                                         label.glyphs.end());
+    // A lone pixel among the raised glyphs is a bit of a digit's edge the threshold cut off.
+    std::vector<GlyphBox> exponent(label.glyphs.end() - std::ptrdiff_t(raised), label.glyphs.end());
+    std::erase_if(exponent, [](const GlyphBox& g) { return g.Width() == 1 && g.Height() == 1; });
+    if (exponent.empty()) {
+        return result;
+    }
     std::int32_t top = exponent.front().top;
     std::int32_t bottom = exponent.front().bottom;
     for (const GlyphBox& g : exponent) {
@@ -250,6 +259,7 @@ namespace {
 struct Labelled {
     double tick;
     LabelNumber number;
+    bool corner = false; // the tick is a corner of the plot
 };
 
 // The least-squares line tick = a + b * u over the labels, u the value or its logarithm, and the
@@ -337,18 +347,22 @@ bool IsProgression(const std::vector<Labelled>& sorted, bool logarithmic) {
     return true;
 }
 
-// How far a label's tick lies at most from the line through the others' (a tick the line through
-// all of them was drawn towards).
-double FarthestLeftOut(const std::vector<Labelled>& read, bool logarithmic) {
-    double farthest = 0;
+// Whether each label's tick lies near the line through the others' (a stray tick draws the line
+// through all of them towards itself).
+bool EachNearTheOthersLine(const std::vector<Labelled>& read, bool logarithmic) {
     for (std::size_t k = 0; k < read.size(); ++k) {
         std::vector<Labelled> others = read;
         others.erase(others.begin() + std::ptrdiff_t(k));
         const TickLine line = FitTicks(others, logarithmic);
         const double u = logarithmic ? std::log10(read[k].number.value) : read[k].number.value;
-        farthest = std::max(farthest, std::abs(line.a + line.b * u - read[k].tick));
+        const double allowed = read.size() < 5  ? kMaxLeftOutResidualOfFew
+                               : read[k].corner ? kMaxCornerLeftOutResidual
+                                                : kMaxLeftOutResidual;
+        if (std::abs(line.a + line.b * u - read[k].tick) > allowed) {
+            return false;
+        }
     }
-    return farthest;
+    return true;
 }
 
 // How labels fit a scale: linear or logarithmic, and its line; or why they fit none.
@@ -375,8 +389,7 @@ Fit FitOf(const std::vector<Labelled>& read) {
         fit.refusal = AxisRefusal::NotCollinear;
     } else if (!IsProgression(read, logFits)) {
         fit.refusal = AxisRefusal::NoProgression;
-    } else if (FarthestLeftOut(read, logFits) >
-               (read.size() >= 5 ? kMaxLeftOutResidual : kMaxLeftOutResidualOfFew)) {
+    } else if (!EachNearTheOthersLine(read, logFits)) {
         fit.refusal = AxisRefusal::NotCollinear;
     }
     fit.logarithmic = logFits;
@@ -447,21 +460,55 @@ std::optional<LabelNumber> ParseLabelNumber(std::string_view text) {
     return number;
 }
 
+namespace {
+
+struct Judged {
+    LabelVerdict verdict = LabelVerdict::LeftOut;
+    LabelNumber number;
+};
+
+Judged Judge(const ReadLabel& label) {
+    const std::size_t raised = RaisedTail(label.glyphs);
+    Reconciled reconciled =
+        raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
+    if (reconciled.verdict != GlyphVerdict::Matches && raised == 0 && !label.pitched.empty()) {
+        Reconciled pitched = Reconcile(label.text, label.pitched);
+        if (pitched.verdict == GlyphVerdict::Matches) {
+            reconciled = std::move(pitched);
+        }
+    }
+    Judged judged;
+    if (reconciled.verdict == GlyphVerdict::Doubtful ||
+        (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
+        judged.verdict = LabelVerdict::Refuses;
+        return judged;
+    }
+    const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
+    if (reconciled.verdict == GlyphVerdict::Matches && number) {
+        judged.verdict = LabelVerdict::Taken;
+        judged.number = *number;
+    }
+    return judged;
+}
+
+} // namespace
+
+LabelVerdict VerdictOf(const ReadLabel& label) {
+    return Judge(label).verdict;
+}
+
 AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom, double plotTo) {
     AxisScale scale;
     std::vector<Labelled> read;
     for (const ReadLabel& label : labels) {
-        const std::size_t raised = RaisedTail(label.glyphs);
-        const Reconciled reconciled =
-            raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
-        if (reconciled.verdict == GlyphVerdict::Doubtful ||
-            (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
+        const Judged judged = Judge(label);
+        if (judged.verdict == LabelVerdict::Refuses) {
             scale.refusal = AxisRefusal::DoubtfulText;
             return scale;
         }
-        const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
-        if (reconciled.verdict == GlyphVerdict::Matches && number) {
-            read.push_back({label.tick, *number});
+        if (judged.verdict == LabelVerdict::Taken) {
+            read.push_back(
+                {label.tick, judged.number, label.tick == plotFrom || label.tick == plotTo});
         }
     }
     if (read.size() < kMinLabels) {

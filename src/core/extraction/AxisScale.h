@@ -30,6 +30,8 @@ struct ReadLabel {
     std::string text;
     std::vector<GlyphBox> glyphs;
     std::string raised;
+    // The glyphs cut another way, taken where `glyphs` do not match the text; empty where none.
+    std::vector<GlyphBox> pitched = {};
 };
 
 // How many glyphs at the end of a label stand raised off the line of the glyphs before them,
@@ -50,6 +52,14 @@ struct LabelNumber {
 // fraction of exactly three zeros is refused, since it cannot be told from a thousands group.
 // Nothing for any other text.
 std::optional<LabelNumber> ParseLabelNumber(std::string_view text);
+
+// What the checks of ScaleFromLabels make of one label: its number taken, the label left out (its
+// glyphs show another count of digits, or its text is no label number), or the whole axis refused
+// (a leading zero, a sign or a point read that the glyphs do not show, raised glyphs on anything
+// but 10).
+enum class LabelVerdict { Taken, LeftOut, Refuses };
+
+LabelVerdict VerdictOf(const ReadLabel& label);
 
 // Why an axis was not read.
 enum class AxisRefusal {
@@ -79,21 +89,21 @@ struct AxisScale {
     AxisRefusal refusal = AxisRefusal::None;
 };
 
-// Decides an axis from the labels read beside its ticks. A label is left out when its text is
-// no label number or its glyphs do not match the text (their count, a comma or a point where the
+// Decides an axis from the labels read beside its ticks. A label is left out when its text is no
+// label number or its glyphs do not match the text (their count, a comma or a point where the
 // picture shows the other, a gap where a point may have been lost); a label with a leading zero,
 // small raised glyphs (a letter, an exponent on anything but 10), or a minus or a point read that
 // its glyphs do not show refuses the whole axis. A power of ten, 10 and its raised exponent (a
-// minus among them taken from its shape), is the plain decimal it stands for: 1000, 0.01.
-// At least three labels must remain, on one straight line within one pixel in value space
-// (linear) or in the values' logarithms (logarithmic) but not both, each tick within 1.5 pixels of
-// the line through the others (2.5 when they are fewer than five), their values a progression of
-// a round step: a linear axis steps by 1, 2, 2.5 or 5 times a power of ten (a label may be missing
-// between two), a logarithmic one by whole decades. Of four or more labels, one that alone keeps
-// the others from passing and is printed with as many decimals as one of them is left out. The
-// markers go to the widest pair of ticks whose straight line strays at most a pixel more from the
-// line through all the labels over [plotFrom, plotTo], the plot's extent along the axis, than the
-// pair that strays least.
+// minus among them taken from its shape), is the plain decimal it stands for: 1000, 0.01. At least
+// three labels must remain, on one straight line within one pixel in value space (linear) or in the
+// values' logarithms (logarithmic) but not both, each tick within 1.5 pixels of the line through
+// the others (2 at a corner of the plot, an end of [plotFrom, plotTo]; 2.5 for any when they are
+// fewer than five), their values a progression of a round step: a linear axis steps by 1, 2, 2.5 or
+// 5 times a power of ten (a label may be missing between two), a logarithmic one by whole decades.
+// Of four or more labels, one that alone keeps the others from passing and is printed with as many
+// decimals as one of them is left out. The markers go to the widest pair of ticks whose straight
+// line strays at most a pixel more from the line through all the labels over [plotFrom, plotTo],
+// the plot's extent along the axis, than the pair that strays least.
 AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom, double plotTo);
 
 } // namespace zelmora

@@ -20,6 +20,10 @@ public:
     virtual ~LabelReader() = default;
     // The text read, empty when none.
     virtual std::string Read(const GreyCrop& crop) = 0;
+    // How many other ways of reading a crop the reader has (other scales, say), for a text read
+    // whose glyphs do not match it; and the text read the `way`th of them, empty when none.
+    virtual std::size_t OtherWays() const = 0;
+    virtual std::string ReadOtherWay(const GreyCrop& crop, std::size_t way) = 0;
 };
 
 } // namespace zelmora

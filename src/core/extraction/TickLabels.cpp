@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -16,6 +17,12 @@ constexpr std::int32_t kTextInk = 100;
 // the y axis a long number.
 constexpr double kMaxLabelDepthX = 48;
 constexpr double kMaxLabelDepthY = 80;
+// Labels are looked for this far past the side's ends, at least: a label centred on a tick at a
+// corner reaches past it by half its length, below the x axis half a long number, beside the y
+// axis half a line of text; and at least this share of the usual spacing of the ticks.
+constexpr double kEndMarginX = 36;
+constexpr double kEndMarginY = 20;
+constexpr double kEndMarginShare = 0.6;
 // How much a label's offset from its tick may differ from the other labels' (text and ticks are
 // each drawn to whole pixels, a pixel apart at worst), and at a corner, where the tick is taken at
 // the side's line rather than where it was drawn.
@@ -24,6 +31,15 @@ constexpr double kMaxCornerOffsetSpread = 2;
 // The labels' text is grouped this far towards the side too, where a label of the other axis at
 // the corner may reach.
 constexpr std::int32_t kCornerText = 24;
+// A label wider than this share of the ticks' usual spacing that no tick's reach takes in is
+// labels run together (rotated, or crowded).
+constexpr double kMaxLabelShare = 1.5;
+// Labels run together below the x axis are told apart at gaps wider than this share of their
+// glyphs' height: digits and separators stand closer.
+constexpr double kRunTogetherGap = 0.35;
+// A glyph as wide as this share of a digit more or less than a whole number of digits holds no
+// whole number of them.
+constexpr double kMaxDigitsOff = 0.35;
 // The crop's margin of background around the label's glyphs.
 constexpr std::int32_t kCropMargin = 3;
 
@@ -224,13 +240,121 @@ bool MinusShaped(const GlyphBox& b, std::int32_t top, std::int32_t height) {
            b.top >= top + 0.2 * height && b.bottom <= top + 0.8 * height;
 }
 
+// Where a label was centred along the side. Below the x axis a label is centred on its tick by
+// its digits' advances, each digit centred in its own: its glyphs' middle lies off that centre by
+// a quarter of the difference of its first and last digits' widths (a 1 is narrower than the
+// others). Beside the y axis its glyphs' middle.
+double PrintedCentre(const Groups& groups, const Label& label, Axis axis) {
+    const double centre = CentreOf(label.box, axis);
+    if (axis == Axis::Y) {
+        return centre;
+    }
+    const GlyphBox* first = nullptr;
+    const GlyphBox* last = nullptr;
+    for (const std::int32_t m : label.members) {
+        const GlyphBox& b = groups.boxes[std::size_t(m)];
+        if (b.Height() >= 0.75 * label.glyphHeight) {
+            first = first == nullptr || b.left < first->left ? &b : first;
+            last = last == nullptr || b.right > last->right ? &b : last;
+        }
+    }
+    return first == nullptr ? centre : centre + (first->Width() - last->Width()) / 4.0;
+}
+
+// The labels below the x axis, each that `runTogether` holds to be labels run together cut where a
+// gap between its glyphs is wider than kRunTogetherGap of its glyphs' height into the pieces with
+// a digit in them: labels printed so close that the gaps between them are narrower than those
+// NearestLabels splits at.
+std::vector<Label> SplitRunTogether(const Groups& groups, const std::vector<Label>& labels,
+                                    const std::function<bool(const GlyphBox&)>& runTogether) {
+    std::vector<Label> split;
+    for (const Label& label : labels) {
+        if (!runTogether(label.box)) {
+            split.push_back(label);
+            continue;
+        }
+        std::vector<std::int32_t> members = label.members;
+        std::sort(members.begin(), members.end(), [&](std::int32_t i, std::int32_t j) {
+            return groups.boxes[std::size_t(i)].left < groups.boxes[std::size_t(j)].left;
+        });
+        std::vector<Label> pieces(1);
+        std::int32_t right = groups.boxes[std::size_t(members.front())].right;
+        for (const std::int32_t m : members) {
+            const GlyphBox& b = groups.boxes[std::size_t(m)];
+            if (b.left - right > kRunTogetherGap * label.glyphHeight) {
+                pieces.emplace_back();
+            }
+            Join(pieces.back(), groups, m);
+            right = std::max(right, b.right);
+        }
+        std::erase_if(
+            pieces, [&](const Label& piece) { return 2 * piece.glyphHeight < label.glyphHeight; });
+        if (pieces.size() < 2) {
+            split.push_back(label);
+            continue;
+        }
+        split.insert(split.end(), pieces.begin(), pieces.end());
+    }
+    return split;
+}
+
+// A glyph of a label: its box and the groups it is made of.
+struct Glyph {
+    GlyphBox box;
+    std::vector<std::int32_t> members;
+};
+
+// Whether faint text joins two glyphs within the box around both (the thin strokes of one glyph
+// that the threshold broke).
+bool FaintlyJoined(const Groups& groups, const Glyph& a, const Glyph& b) {
+    const GlyphBox box = Union(a.box, b.box);
+    auto inside = [&](std::int32_t c, std::int32_t r) {
+        return c >= box.left && c < box.right && r >= box.top && r < box.bottom;
+    };
+    auto of = [&](const Glyph& g, std::int32_t c, std::int32_t r) {
+        return std::find(g.members.begin(), g.members.end(), groups.At(c, r)) != g.members.end();
+    };
+    std::vector<std::uint8_t> seen(std::size_t(box.Width()) * std::size_t(box.Height()));
+    auto mark = [&](std::int32_t c, std::int32_t r) -> std::uint8_t& {
+        return seen[std::size_t(r - box.top) * std::size_t(box.Width()) +
+                    std::size_t(c - box.left)];
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> stack;
+    for (std::int32_t r = box.top; r < box.bottom; ++r) {
+        for (std::int32_t c = box.left; c < box.right; ++c) {
+            if (of(a, c, r)) {
+                mark(c, r) = 1;
+                stack.emplace_back(c, r);
+            }
+        }
+    }
+    while (!stack.empty()) {
+        const auto [c, r] = stack.back();
+        stack.pop_back();
+        if (of(b, c, r)) {
+            return true;
+        }
+        for (std::int32_t dr = -1; dr <= 1; ++dr) {
+            for (std::int32_t dc = -1; dc <= 1; ++dc) {
+                const std::int32_t nc = c + dc;
+                const std::int32_t nr = r + dr;
+                if (inside(nc, nr) && !mark(nc, nr) && groups.Faint(nc, nr)) {
+                    mark(nc, nr) = 1;
+                    stack.emplace_back(nc, nr);
+                }
+            }
+        }
+    }
+    return false;
+}
+
 // The labels of the text line nearest the side: below the x axis the first row of text, split
 // into labels where the gap between glyphs is wider than half a glyph; left of the y axis the
-// first column of text, split into labels where no row is shared, each cut where a gap wider than
-// 0.4 of a glyph leaves text to its left (a rotated axis title beside it; a minus stays). The
-// groups are taken from an area that reaches past the labels' band towards the side, which
-// begins at row `band` (x) or ends before column `band` (y): groups that reach that row or
-// column belong to other text (a label of the other axis at the corner, whole there rather than
+// first column of text, split into labels where no row is shared (but for a digit's foot), each cut
+// where a gap wider than 0.4 of a glyph leaves text to its left (a rotated axis title beside it; a
+// minus stays). The groups are taken from an area that reaches past the labels' band towards the
+// side, which begins at row `band` (x) or ends before column `band` (y): groups that reach that row
+// or column belong to other text (a label of the other axis at the corner, whole there rather than
 // cut into pieces by the band's edge), with the points and commas among its glyphs; and so do
 // groups that begin below row `lowest` (the x axis's labels under the frame's bottom left corner,
 // beside the y axis's last one).
@@ -326,8 +450,13 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
     GlyphBox last;
     for (const std::int32_t i : line) {
         const GlyphBox& b = box(i);
+        // Beside the y axis, a flat piece a row or two below a label's rows joins it where faint
+        // text does: the foot of a digit whose thin stroke above it the threshold cut off.
+        const bool foot = axis == Axis::Y && !parts.empty() && b.top <= last.bottom + 2 &&
+                          4 * b.Height() <= height && b.Width() >= 2 * b.Height() &&
+                          FaintlyJoined(groups, {last, parts.back()}, {b, {i}});
         const bool joins = !parts.empty() && (axis == Axis::X ? b.left - last.right <= height / 2
-                                                              : b.top < last.bottom);
+                                                              : b.top < last.bottom || foot);
         if (!joins) {
             parts.emplace_back();
             last = b;
@@ -363,56 +492,6 @@ std::vector<Label> NearestLabels(const Groups& groups, Axis axis, std::int32_t b
         labels.push_back(std::move(label));
     }
     return labels;
-}
-
-// A glyph of a label: its box and the groups it is made of.
-struct Glyph {
-    GlyphBox box;
-    std::vector<std::int32_t> members;
-};
-
-// Whether faint text joins two glyphs within the box around both (the thin strokes of one glyph
-// that the threshold broke).
-bool FaintlyJoined(const Groups& groups, const Glyph& a, const Glyph& b) {
-    const GlyphBox box = Union(a.box, b.box);
-    auto inside = [&](std::int32_t c, std::int32_t r) {
-        return c >= box.left && c < box.right && r >= box.top && r < box.bottom;
-    };
-    auto of = [&](const Glyph& g, std::int32_t c, std::int32_t r) {
-        return std::find(g.members.begin(), g.members.end(), groups.At(c, r)) != g.members.end();
-    };
-    std::vector<std::uint8_t> seen(std::size_t(box.Width()) * std::size_t(box.Height()));
-    auto mark = [&](std::int32_t c, std::int32_t r) -> std::uint8_t& {
-        return seen[std::size_t(r - box.top) * std::size_t(box.Width()) +
-                    std::size_t(c - box.left)];
-    };
-    std::vector<std::pair<std::int32_t, std::int32_t>> stack;
-    for (std::int32_t r = box.top; r < box.bottom; ++r) {
-        for (std::int32_t c = box.left; c < box.right; ++c) {
-            if (of(a, c, r)) {
-                mark(c, r) = 1;
-                stack.emplace_back(c, r);
-            }
-        }
-    }
-    while (!stack.empty()) {
-        const auto [c, r] = stack.back();
-        stack.pop_back();
-        if (of(b, c, r)) {
-            return true;
-        }
-        for (std::int32_t dr = -1; dr <= 1; ++dr) {
-            for (std::int32_t dc = -1; dc <= 1; ++dc) {
-                const std::int32_t nc = c + dc;
-                const std::int32_t nr = r + dr;
-                if (inside(nc, nr) && !mark(nc, nr) && groups.Faint(nc, nr)) {
-                    mark(nc, nr) = 1;
-                    stack.emplace_back(nc, nr);
-                }
-            }
-        }
-    }
-    return false;
 }
 
 // The glyphs of a label from left to right: its groups, a piece that lies over or under a taller
@@ -466,17 +545,21 @@ std::vector<Glyph> GlyphsOf(const Groups& groups, const std::vector<std::int32_t
     return glyphs;
 }
 
-// The glyph cut in two at the column of least ink in its middle half, that column left to
-// neither part: digits that the threshold let run together. Nothing where a part would be empty.
-std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& glyph) {
+// The glyph cut in two at the column of least ink among columns [from, to) (the one nearest their
+// middle of those with as little), that column left to neither part: digits that the threshold
+// let run together. Nothing where a part would be empty.
+std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& glyph,
+                                           std::int32_t from, std::int32_t to) {
     const GlyphBox& b = glyph.box;
     auto own = [&](std::int32_t c, std::int32_t r) {
         const std::int32_t group = groups.At(c, r);
         return std::find(glyph.members.begin(), glyph.members.end(), group) != glyph.members.end();
     };
+    from = std::max(from, b.left + 1);
+    to = std::min(to, b.right - 1);
     std::int32_t best = -1;
     std::int32_t leastInk = 0;
-    for (std::int32_t c = b.left + b.Width() / 4; c < b.right - b.Width() / 4; ++c) {
+    for (std::int32_t c = from; c < to; ++c) {
         std::int32_t ink = 0;
         for (std::int32_t r = b.top; r < b.bottom; ++r) {
             if (own(c, r)) {
@@ -486,7 +569,7 @@ std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& gl
             }
         }
         const bool nearer =
-            std::abs(2 * c + 1 - (b.left + b.right)) < std::abs(2 * best + 1 - (b.left + b.right));
+            std::abs(2 * c + 1 - (from + to)) < std::abs(2 * best + 1 - (from + to));
         if (best < 0 || ink < leastInk || (ink == leastInk && nearer)) {
             best = c;
             leastInk = ink;
@@ -512,27 +595,151 @@ std::optional<std::pair<Glyph, Glyph>> Cut(const Groups& groups, const Glyph& gl
     return std::pair{left, right};
 }
 
-// The glyphs with each of digit height wider than one digit can be (wider than high, or much wider
-// than the axis's usual digit) cut in two, and the parts again while they are.
-std::vector<GlyphBox> CutWide(const Groups& groups, std::vector<Glyph> glyphs, double digitWidth) {
+std::int32_t Tallest(const std::vector<Glyph>& glyphs) {
     std::int32_t tallest = 0;
     for (const Glyph& g : glyphs) {
         tallest = std::max(tallest, g.box.Height());
     }
-    std::vector<GlyphBox> cut;
+    return tallest;
+}
+
+// How the digits of an axis's labels are printed.
+struct DigitPitch {
+    // The usual width of a digit's glyph: of the glyphs of digit height wider than a 1, the median
+    // (glyphs of digits run together among them).
+    double width = 0;
+    // From one digit to the next, and the gap it leaves between two digits' glyphs.
+    double advance = 0;
+    double gap = 0;
+};
+
+// The digits' pitch. The advance is the median distance between the centres of two glyphs of
+// single digits wider than a 1 side by side in a label (digits are printed at one advance,
+// centred in it); where no two stand side by side, the digits run together wherever they do, and
+// half a pixel more than the widest glyph of a single digit is the advance. The gap is the advance
+// less the median width of those glyphs.
+DigitPitch PitchOf(const std::vector<std::vector<Glyph>>& glyphsOf) {
+    std::vector<std::int32_t> widths;
+    std::vector<std::int32_t> singles;
+    std::vector<std::int32_t> advances; // twice the distances: between centres of whole pixels
+    for (const std::vector<Glyph>& glyphs : glyphsOf) {
+        const std::int32_t tallest = Tallest(glyphs);
+        auto digit = [&](const GlyphBox& g) {
+            return g.Height() >= 0.75 * tallest && g.Width() >= 0.45 * tallest;
+        };
+        auto single = [&](const GlyphBox& g) { return digit(g) && g.Width() < 0.9 * g.Height(); };
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            const GlyphBox& g = glyphs[k].box;
+            if (digit(g)) {
+                widths.push_back(g.Width());
+            }
+            if (!single(g)) {
+                continue;
+            }
+            singles.push_back(g.Width());
+            if (k + 1 < glyphs.size() && single(glyphs[k + 1].box)) {
+                const GlyphBox& next = glyphs[k + 1].box;
+                advances.push_back(next.left + next.right - g.left - g.right);
+            }
+        }
+    }
+    DigitPitch pitch;
+    if (widths.empty() || singles.empty()) {
+        return pitch;
+    }
+    std::sort(widths.begin(), widths.end());
+    std::sort(singles.begin(), singles.end());
+    std::sort(advances.begin(), advances.end());
+    pitch.width = widths[widths.size() / 2];
+    pitch.advance = advances.empty() ? singles.back() + 0.5 : advances[advances.size() / 2] / 2.0;
+    pitch.gap = std::max(0.0, pitch.advance - singles[singles.size() / 2]);
+    return pitch;
+}
+
+// The glyph cut into `count` digits at the pitch, each cut at the column of least ink near where
+// the pitch puts the gap between two digits.
+std::vector<GlyphBox> CutDigits(const Groups& groups, const Glyph& glyph, long count, double gap) {
+    const GlyphBox& b = glyph.box;
+    const double advance = (b.Width() + gap) / double(count);
+    const double reach = std::max(1.0, advance / 4);
+    std::vector<GlyphBox> digits;
+    Glyph rest = glyph;
+    for (long k = 1; k < count; ++k) {
+        const double between = b.left + double(k) * advance - gap / 2;
+        const auto parts = Cut(groups, rest, std::int32_t(std::floor(between - reach)),
+                               std::int32_t(std::ceil(between + reach)) + 1);
+        if (!parts) {
+            break;
+        }
+        digits.push_back(parts->first.box);
+        rest = parts->second;
+    }
+    digits.push_back(rest.box);
+    return digits;
+}
+
+// The glyphs, each of digit height wider than one digit can be (wider than high, or much wider
+// than the axis's usual digit: a minus run into a digit) cut in two in its middle half, and the
+// parts of digit height again while they are.
+std::vector<Glyph> CutWide(const Groups& groups, std::vector<Glyph> glyphs,
+                           const DigitPitch& pitch) {
+    const std::int32_t tallest = Tallest(glyphs);
+    std::vector<Glyph> cut;
     while (!glyphs.empty()) {
         const Glyph g = glyphs.front();
         glyphs.erase(glyphs.begin());
-        const bool wide = g.box.Height() >= 0.75 * tallest &&
-                          (g.box.Width() > g.box.Height() || g.box.Width() > 1.6 * digitWidth);
-        const auto parts = wide ? Cut(groups, g) : std::nullopt;
+        const GlyphBox& b = g.box;
+        const bool wide = b.Height() >= 0.75 * tallest &&
+                          (b.Width() > b.Height() || b.Width() > 1.6 * pitch.width);
+        const auto parts =
+            wide ? Cut(groups, g, b.left + b.Width() / 4, b.right - b.Width() / 4) : std::nullopt;
         if (!parts) {
-            cut.push_back(g.box);
+            cut.push_back(g);
             continue;
         }
         glyphs.insert(glyphs.begin(), {parts->first, parts->second});
     }
     return cut;
+}
+
+// The glyphs with each run of glyphs of digit height side by side (the digits between a label's
+// signs and separators) that is as wide as a whole number of digits at the axis's pitch (within a
+// third of a digit) but holds another number of glyphs cut into that many: digits the threshold
+// let run together, or a thin digit it broke. Empty where no run is.
+std::vector<GlyphBox> CutDigitRuns(const Groups& groups, const std::vector<Glyph>& glyphs,
+                                   const DigitPitch& pitch) {
+    const std::int32_t tallest = Tallest(glyphs);
+    auto tall = [&](const Glyph& g) { return g.box.Height() >= 0.75 * tallest; };
+    const double gap = pitch.gap;
+    std::vector<GlyphBox> cut;
+    bool recut = false;
+    for (std::size_t i = 0; i < glyphs.size();) {
+        if (!tall(glyphs[i])) {
+            cut.push_back(glyphs[i++].box);
+            continue;
+        }
+        Glyph run = glyphs[i];
+        std::size_t end = i + 1;
+        for (; end < glyphs.size() && tall(glyphs[end]); ++end) {
+            run.box = Union(run.box, glyphs[end].box);
+            run.members.insert(run.members.end(), glyphs[end].members.begin(),
+                               glyphs[end].members.end());
+        }
+        const double digits = pitch.advance > 0 ? (run.box.Width() + gap) / pitch.advance : 0;
+        const long count = std::lround(digits);
+        if (count >= 1 && std::abs(digits - double(count)) <= kMaxDigitsOff &&
+            std::size_t(count) != end - i) {
+            const std::vector<GlyphBox> parts = CutDigits(groups, run, count, gap);
+            cut.insert(cut.end(), parts.begin(), parts.end());
+            recut = true;
+        } else {
+            for (; i < end; ++i) {
+                cut.push_back(glyphs[i].box);
+            }
+        }
+        i = end;
+    }
+    return recut ? cut : std::vector<GlyphBox>{};
 }
 
 } // namespace
@@ -551,7 +758,8 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     std::sort(spacings.begin(), spacings.end());
     const double spacing = spacings[spacings.size() / 2];
     const double start = ticks.reach + 1;
-    const double margin = std::max(20.0, 0.6 * spacing);
+    const double margin =
+        std::max(g.axis == Axis::X ? kEndMarginX : kEndMarginY, kEndMarginShare * spacing);
     const double middle = (g.From() + g.To()) / 2;
     GlyphBox band;
     if (g.axis == Axis::X) {
@@ -568,22 +776,10 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
         area.right += kCornerText;
     }
     const Groups groups = GroupText(tiles, area, band);
-    const std::vector<Label> labels =
-        g.axis == Axis::X
-            ? NearestLabels(groups, g.axis, band.top, std::numeric_limits<std::int32_t>::max())
-            : NearestLabels(groups, g.axis, band.right, std::int32_t(g.To()) + 2);
-    std::vector<std::int32_t> owner(t.size(), -1);
-    std::vector<std::size_t> matched(labels.size(), t.size());
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const GlyphBox& box = labels[i].box;
+    // A label's tick: the longest within reach of its centre (a labelled tick is longer than the
+    // unlabelled ones beside it); none where another as long is within reach too.
+    auto tickOf = [&](const GlyphBox& box) {
         const double centre = CentreOf(box, g.axis);
-        const double extent = g.axis == Axis::X ? box.Width() : box.Height();
-        if (box.Height() > 1.6 * labels[i].glyphHeight) {
-            found.merged = true; // rotated, or lines of text run together
-            continue;
-        }
-        // The label's tick: the longest within reach of its centre (a labelled tick is longer
-        // than the unlabelled ones beside it); none where another as long is within reach too.
         const double reach = 1.5 + 0.2 * box.Height();
         std::size_t nearest = t.size();
         bool ambiguous = false;
@@ -598,8 +794,31 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
                 ambiguous = true;
             }
         }
-        if (nearest == t.size() || ambiguous) {
-            found.merged = found.merged || extent > 1.5 * spacing;
+        return ambiguous ? t.size() : nearest;
+    };
+    // A label longer than its tick's share of the side and beside no tick: labels run together.
+    auto runTogether = [&](const GlyphBox& box) {
+        return (g.axis == Axis::X ? box.Width() : box.Height()) > kMaxLabelShare * spacing &&
+               tickOf(box) == t.size();
+    };
+    std::vector<Label> labels =
+        g.axis == Axis::X
+            ? NearestLabels(groups, g.axis, band.top, std::numeric_limits<std::int32_t>::max())
+            : NearestLabels(groups, g.axis, band.right, std::int32_t(g.To()) + 2);
+    if (g.axis == Axis::X) {
+        labels = SplitRunTogether(groups, labels, runTogether);
+    }
+    std::vector<std::int32_t> owner(t.size(), -1);
+    std::vector<std::size_t> matched(labels.size(), t.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const GlyphBox& box = labels[i].box;
+        if (box.Height() > 1.6 * labels[i].glyphHeight) {
+            found.merged = true; // rotated, or lines of text run together
+            continue;
+        }
+        const std::size_t nearest = tickOf(box);
+        if (nearest == t.size()) {
+            found.merged = found.merged || runTogether(box);
             continue;
         }
         matched[i] = nearest;
@@ -610,7 +829,7 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     std::vector<double> offsets;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (matched[i] != t.size()) {
-            offsets.push_back(CentreOf(labels[i].box, g.axis) - t[matched[i]]);
+            offsets.push_back(PrintedCentre(groups, labels[i], g.axis) - t[matched[i]]);
         }
     }
     std::sort(offsets.begin(), offsets.end());
@@ -622,38 +841,33 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
     };
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (matched[i] == t.size() || owner[matched[i]] != std::int32_t(i) ||
-            std::abs(CentreOf(labels[i].box, g.axis) - t[matched[i]] - usual) >
+            std::abs(PrintedCentre(groups, labels[i], g.axis) - t[matched[i]] - usual) >
                 spread(matched[i])) {
             continue; // no tick's, one of two beside the same tick, or one that stands otherwise
         }
         taken.push_back(i);
     }
-    // The usual width of a digit along the axis: of the glyphs of digit height, the wider half
-    // of those wider than a 1.
     std::vector<std::vector<Glyph>> glyphsOf;
-    std::vector<std::int32_t> widths;
     for (const std::size_t i : taken) {
         glyphsOf.push_back(GlyphsOf(groups, labels[i].members));
-        std::int32_t tallest = 0;
-        for (const Glyph& glyph : glyphsOf.back()) {
-            tallest = std::max(tallest, glyph.box.Height());
-        }
-        for (const Glyph& glyph : glyphsOf.back()) {
-            if (glyph.box.Height() >= 0.75 * tallest && glyph.box.Width() >= 0.45 * tallest) {
-                widths.push_back(glyph.box.Width());
-            }
-        }
     }
-    std::sort(widths.begin(), widths.end());
-    const double digitWidth = widths.empty() ? 0 : widths[widths.size() / 2];
+    const DigitPitch pitch = PitchOf(glyphsOf);
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const std::size_t i = taken[k];
         const Label& label = labels[i];
-        const std::vector<GlyphBox> glyphs = CutWide(groups, glyphsOf[k], digitWidth);
+        const std::vector<Glyph> whole = CutWide(groups, glyphsOf[k], pitch);
+        std::vector<GlyphBox> glyphs;
+        for (const Glyph& glyph : whole) {
+            glyphs.push_back(glyph.box);
+        }
         const std::size_t raised = RaisedTail(glyphs);
         if (raised == 0) {
-            found.labels.push_back(
-                {t[matched[i]], label.box, glyphs, CropOf(groups, label.members, label.box), {}});
+            found.labels.push_back({t[matched[i]],
+                                    label.box,
+                                    glyphs,
+                                    CutDigitRuns(groups, whole, pitch),
+                                    CropOf(groups, label.members, label.box),
+                                    {}});
             continue;
         }
         const std::int32_t split = glyphs[glyphs.size() - raised].left;
@@ -662,7 +876,10 @@ TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& g, const AxisTick
         for (const std::int32_t m : label.members) {
             Join(groups.boxes[std::size_t(m)].left < split ? line : exponent, groups, m);
         }
-        found.labels.push_back({t[matched[i]], label.box, glyphs,
+        found.labels.push_back({t[matched[i]],
+                                label.box,
+                                glyphs,
+                                {},
                                 CropOf(groups, line.members, line.box),
                                 CropOf(groups, exponent.members, exponent.box)});
     }

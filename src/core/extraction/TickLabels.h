@@ -16,6 +16,11 @@ struct TickLabel {
     double tick = 0;
     GlyphBox box;
     std::vector<GlyphBox> glyphs;
+    // The glyphs another way, where the digits between the label's signs and separators take as
+    // much room as a whole number of digits at the pitch of the axis's digits but are another
+    // number of glyphs: cut into that many there (digits run together, a thin digit broken). Empty
+    // where they are not, and where the label ends in raised glyphs.
+    std::vector<GlyphBox> pitched;
     GreyCrop crop;
     GreyCrop raised;
 };

@@ -54,7 +54,8 @@ TEST(AxisScale, ReadsOnlyTheNumbersTickLabelsPrint) {
 // a point 2 x 2 on it, a comma 2 x 4 reaching 2 rows below, a minus 5 x 1 in the middle, one
 // pixel between glyphs. A '^' stands for a raised digit (an exponent) and '`' for a raised minus,
 // 'x' for a glyph too many, '~' for a separator one row below the baseline and as wide as high (a
-// point or a comma), '_' for a lost point's gap.
+// point or a comma), '_' for a lost point's gap, '=' for two digits run together, '\'' for a lone
+// pixel above the baseline (beside an exponent's digit, or between digits).
 std::vector<GlyphBox> Glyphs(const std::string& shown) {
     std::vector<GlyphBox> glyphs;
     std::int32_t left = 0;
@@ -79,6 +80,12 @@ std::vector<GlyphBox> Glyphs(const std::string& shown) {
         case '~': // a separator one row below the baseline, as wide as high: point or comma
             g = {left, 108, left + 2, 111};
             break;
+        case '\'':
+            g = {left, 99, left + 1, 100};
+            break;
+        case '=':
+            g = {left, 100, left + 13, 110};
+            break;
         case '_': // a gap as wide as a point with its spaces
             left += 5;
             continue;
@@ -92,13 +99,26 @@ std::vector<GlyphBox> Glyphs(const std::string& shown) {
 }
 
 // Labels at ticks from `first` on, `spacing` pixels apart; each text read as `texts` says, its
-// glyphs shaped as `shown` says (the same text where empty).
+// glyphs shaped as `shown` says (the same text where empty), and cut at the digits' pitch as
+// `pitched` says (not cut so where empty).
 std::vector<ReadLabel> Labels(double first, double spacing, const std::vector<std::string>& texts,
-                              const std::vector<std::string>& shown = {}) {
+                              const std::vector<std::string>& shown = {},
+                              const std::vector<std::string>& pitched = {}) {
     std::vector<ReadLabel> labels;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         labels.push_back({first + spacing * double(i), texts[i],
-                          Glyphs(shown.empty() ? texts[i] : shown[i]), ""});
+                          Glyphs(shown.empty() ? texts[i] : shown[i]), "",
+                          pitched.empty() ? std::vector<GlyphBox>{} : Glyphs(pitched[i])});
+    }
+    return labels;
+}
+
+// Labels 0, 1, 2 and on at the ticks given.
+std::vector<ReadLabel> Ticked(const std::vector<double>& ticks) {
+    std::vector<ReadLabel> labels;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const std::string text = std::to_string(i);
+        labels.push_back({ticks[i], text, Glyphs(text), ""});
     }
     return labels;
 }
@@ -156,6 +176,14 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
         {"a separator that could be a point or a comma, read as a comma",
          Labels(0, 50, {"2,000", "4,000", "6,000"}, {"2~000", "4~000", "6~000"}), 0, 100, "2000",
          "6000", false},
+        {"digits run together on the picture, apart where cut at the digits' pitch",
+         Labels(0, 50, {"1,000", "2,000", "3,000"}, {"1,0=", "2,0=", "3,0="},
+                {"1,000", "2,000", "3,000"}),
+         0, 100, "1000", "3000", false},
+        {"commas read as points, digits run together, cut at the pitch",
+         Labels(0, 50, {"2.000", "4.000", "6.000"}, {"2,0=", "4,0=", "6,0="},
+                {"2,000", "4,000", "6,000"}),
+         0, 100, "2000", "6000", false},
         {"a minus the reader lost", Labels(0, 50, {"1", "0", "1"}, {"-1", "0", "1"}), 0, 100, "-1",
          "1", false},
         {"ticks drawn up to a pixel past their places, by a share that drifts along the axis",
@@ -170,12 +198,17 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
              return labels;
          }(),
          36, 613, "-1.00", "1.00", false},
+        {"ticks at the plot's two corners, where the sides' lines are, 1.3 pixels before the line "
+         "through the drawn ticks",
+         Ticked({0, 101.3, 201.3, 301.3, 401.3, 501.3, 600}), 0, 600, "0", "6", false},
         {"one label of five misread, left out", Labels(0, 50, {"5.0", "5.5", "6.0", "8.5", "7.0"}),
          0, 200, "5.0", "7.0", false},
         {"decades", Labels(300, -70, {"1", "10", "100", "1000"}), 300, 90, "1", "1000", true},
         {"decades below one", Labels(20, 33, {"0.01", "0.1", "1", "10"}), 20, 119, "0.01", "10",
          true},
         {"powers of ten", Powers(400, -80, {"0", "1", "2", "3"}), 400, 160, "1", "1000", true},
+        {"powers of ten, lone pixels beside exponents' digits",
+         Powers(400, -80, {"0", "1", "2"}, {"'^", "^'", "^"}), 400, 240, "1", "100", true},
         {"powers of ten below one", Powers(10, 60, {"-2", "-1", "0", "1"}), 10, 190, "0.01", "10",
          true},
     };
@@ -188,6 +221,33 @@ TEST(AxisScale, ProposesTheWidestPairOfAConsistentAxis) {
         EXPECT_EQ(scale.markers->minValue.plain, row.minValue) << row.name;
         EXPECT_EQ(scale.markers->maxValue.plain, row.maxValue) << row.name;
         EXPECT_EQ(scale.markers->logarithmic, row.logarithmic) << row.name;
+    }
+}
+
+// A label left out is read again other ways; one that refuses the axis is not.
+TEST(AxisScale, TellsWhichLabelsAreLeftOut) {
+    struct Row {
+        const char* name;
+        ReadLabel label;
+        LabelVerdict verdict;
+    };
+    const Row rows[] = {
+        {"a number its glyphs show", {0, "2.5", Glyphs("2.5"), ""}, LabelVerdict::Taken},
+        {"a lone pixel above the baseline between digits",
+         {0, "10", Glyphs("1'0"), ""},
+         LabelVerdict::Taken},
+        {"a digit too many", {0, "100", Glyphs("10"), ""}, LabelVerdict::LeftOut},
+        {"digits run together, apart at the pitch",
+         {0, "100", Glyphs("1="), "", Glyphs("100")},
+         LabelVerdict::Taken},
+        {"an exponent read as a comma", {0, "10", Glyphs("10^"), ","}, LabelVerdict::LeftOut},
+        {"a point read between digits that ran into one of them",
+         {0, "1.5", Glyphs("15"), ""},
+         LabelVerdict::Refuses},
+        {"0.50 read as 050", {0, "050", Glyphs("050"), ""}, LabelVerdict::Refuses},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(VerdictOf(row.label), row.verdict) << row.name;
     }
 }
 
@@ -217,6 +277,12 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
          Labels(0, 50, {"-1", "-2", "-3"}, {"1", "2", "3"}), AxisRefusal::DoubtfulText},
         {"exponents with a raised glyph too many or too few",
          Powers(0, 50, {"1", "2", "3"}, {"^^", "^^", ""}), AxisRefusal::TooFewLabels},
+        {"digits run together, a digit too many where cut at the pitch",
+         Labels(0, 50, {"100", "200", "300"}, {"1=", "2=", "3="}, {"1000", "2000", "3000"}),
+         AxisRefusal::TooFewLabels},
+        {"0.50 read as 050, digits run together, a lost point's gap where cut at the pitch",
+         Labels(0, 50, {"000", "050", "100"}, {"0=", "0=", "1="}, {"0_00", "0_50", "1_00"}),
+         AxisRefusal::TooFewLabels},
         {"a glyph too many in every label", Labels(0, 50, {"0", "1", "2"}, {"0x", "1x", "2x"}),
          AxisRefusal::TooFewLabels},
         {"a tick two pixels off the line",
@@ -231,6 +297,8 @@ TEST(AxisScale, RefusesWhatCouldBeWrong) {
           {287, "10000", Glyphs("10000"), ""},
           {364.1, "100000", Glyphs("100000"), ""}},
          AxisRefusal::NotCollinear},
+        {"ticks 1.3 pixels before the line through the others at both ends, inside the plot",
+         Ticked({10, 111.3, 211.3, 311.3, 411.3, 511.3, 610}), AxisRefusal::NotCollinear},
         {"the one label that kept its point, among others that lost theirs",
          Labels(0, 50, {"1.0", "15", "20", "25"}), AxisRefusal::NotCollinear},
         {"two labels of five misread", Labels(0, 50, {"5.0", "5.5", "8.0", "8.5", "7.0"}),
