@@ -21,6 +21,9 @@ constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
 // A leg whose last wide run lies at most this many steps before its end ended in a marker.
 constexpr std::ptrdiff_t kMarkerTail = 6;
+// A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
+// of its ends turn it by a few degrees at most.
+constexpr double kMinChord = 10;
 // The tangent of the half angle of the cone a gap's far side is looked for in.
 constexpr double kGapSpread = 0.35;
 // A long run turns the direction to that of the stroke's pixels within its width and this many
@@ -233,6 +236,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const std::size_t cap = capLines(heading);
         TracedPoint from = anchor;
         TracedPoint to = leg.centres.back();
+        std::size_t fromIndex = pieceStart;
         if (isDot(length, cap)) {
             const std::optional<TracedPoint> c = centroid();
             if (!c) {
@@ -251,6 +255,13 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             }
             to = leg.centres[end - 1];
             from = leg.centres[back];
+            fromIndex = back;
+        }
+        // A short piece gives no direction of its own: the chord reaches back over the sure
+        // centres before it to kMinChord.
+        for (std::size_t i = fromIndex;
+             i > 0 && std::hypot(to.column - from.column, to.row - from.row) < kMinChord; --i) {
+            from = leg.centres[i - 1];
         }
         const TracedPoint chord{to.column - from.column, to.row - from.row};
         heading = std::hypot(chord.column, chord.row) >= 2 ? Unit(chord) : pieceHeading;
@@ -341,7 +352,11 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
                                                          : TracedPoint{run->centre, double(line)});
         if (misses > 0) {
             if (!occluded) {
-                longestGap = std::max(longestGap, misses);
+                // The gap's own length: a piece reached at the side of the cone lies farther
+                // than the lines missed.
+                const auto across = std::int32_t(
+                    std::hypot(centre.column - last.column, centre.row - last.row) - 1);
+                longestGap = std::max({longestGap, misses, across});
             }
             settle(false);
             pieceStart = leg.centres.size();
