@@ -24,6 +24,9 @@ constexpr std::ptrdiff_t kMarkerTail = 6;
 // A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
 // of its ends turn it by a few degrees at most.
 constexpr double kMinChord = 10;
+// A run beyond a gap weighing less than this many stroke widths of full pixels, with nothing on
+// the line after it, is a speck.
+constexpr double kSpeckWidths = 1.5;
 // The tangent of the half angle of the cone a gap's far side is looked for in.
 constexpr double kGapSpread = 0.35;
 // A long run turns the direction to that of the stroke's pixels within its width and this many
@@ -295,8 +298,17 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         // Across a gap the stroke is looked for in a cone, as the direction the piece before it
         // gives is a little off.
         const double reach = expected / 2 + 1.5 + kGapSpread * misses;
-        const std::optional<Run> run =
+        std::optional<Run> run =
             RunAt(xMajor, line, predicted, reach, std::int32_t(3 * expected + 6));
+        // Beyond a gap, a faint run with nothing on the line after it is a speck (a JPEG's noise
+        // on a grid line, say), not the stroke going on.
+        if (run && misses > 0 && run->mass < kSpeckWidths * width_ * CurveColour::kFullWeight) {
+            const std::int32_t next = line + (major > 0 ? 1 : -1);
+            const double there = run->centre + slope * (next - line);
+            if (!RunAt(xMajor, next, there, expected / 2 + 1, std::int32_t(3 * expected + 6))) {
+                run.reset();
+            }
+        }
         if (!run) {
             if (misses == 0) {
                 acrossGap();
