@@ -27,6 +27,10 @@ constexpr double kMinChord = 10;
 // A run beyond a gap weighing less than this many stroke widths of full pixels, with nothing on
 // the line after it, is a speck.
 constexpr double kSpeckWidths = 1.5;
+// A leg that ends at the frame goes on to the side's centre line when that lies at most this
+// many stroke widths (and kFrameReachExtra pixels) ahead.
+constexpr double kFrameReachWidths = 2;
+constexpr double kFrameReachExtra = 6;
 // The tangent of the half angle of the cone a gap's far side is looked for in.
 constexpr double kGapSpread = 0.35;
 // A long run turns the direction to that of the stroke's pixels within its width and this many
@@ -42,6 +46,27 @@ constexpr double kMinLoop = 30;
 constexpr std::int64_t kMaxSteps = 4'000'000;
 // The cone looked along for the stroke going on after a gap: its half angle's tangent.
 constexpr double kConeSlope = 0.25;
+
+// How far along the ray from a position in the direction given (a unit vector) the centre line
+// of the nearest frame side ahead lies.
+std::optional<double> ToSide(const PlotFrame& frame, TracedPoint from, TracedPoint direction) {
+    std::optional<double> nearest;
+    for (const FrameSide* side : {&frame.left, &frame.top, &frame.right, &frame.bottom}) {
+        const double alongColumn = side->to.column - side->from.column;
+        const double alongRow = side->to.row - side->from.row;
+        const double across = direction.column * alongRow - direction.row * alongColumn;
+        if (std::abs(across) < 1e-9) {
+            continue;
+        }
+        const double t = ((side->from.column - from.column) * alongRow -
+                          (side->from.row - from.row) * alongColumn) /
+                         across;
+        if (t >= 0 && (!nearest || t < *nearest)) {
+            nearest = t;
+        }
+    }
+    return nearest;
+}
 
 TracedPoint Unit(TracedPoint v) {
     const double length = std::hypot(v.column, v.row);
@@ -426,6 +451,16 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const TracedPoint to = leg.centres.back();
         leg.centres.resize(first);
         leg.centres.push_back({(from.column + to.column) / 2, (from.row + to.row) / 2});
+    } else if (leg.end == End::Frame && frame_ != nullptr && !leg.centres.empty()) {
+        // The plotting program cut the curve off at the frame side's centre line; the leg stops
+        // a line or two before the side's inner edge, or where the side's own colour cuts the
+        // stroke, and goes on along its direction to the side.
+        const TracedPoint end = leg.centres.back();
+        const std::optional<double> reach = ToSide(*frame_, end, heading);
+        if (reach && *reach <= kFrameReachWidths * width_ + kFrameReachExtra) {
+            leg.centres.push_back(
+                {end.column + *reach * heading.column, end.row + *reach * heading.row});
+        }
     }
     return leg;
 }
