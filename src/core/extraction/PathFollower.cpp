@@ -46,6 +46,10 @@ constexpr double kMinLoop = 30;
 constexpr std::int64_t kMaxSteps = 4'000'000;
 // The cone looked along for the stroke going on after a gap: its half angle's tangent.
 constexpr double kConeSlope = 0.25;
+// A piece of the stroke holds curve pixels weighing this many stroke widths of full pixels within
+// kStrokeRadius of one of them (a faint speck on a grid line, a JPEG's noise, does not).
+constexpr std::int32_t kStrokeRadius = 2;
+constexpr double kStrokeWidths = 2;
 
 // How far along the ray from a position in the direction given (a unit vector) the centre line
 // of the nearest frame side ahead lies.
@@ -465,6 +469,18 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
     return leg;
 }
 
+bool PathFollower::StrokeAround(std::int32_t column, std::int32_t row) {
+    double mass = 0;
+    for (std::int32_t r = row - kStrokeRadius; r <= row + kStrokeRadius; ++r) {
+        for (std::int32_t c = column - kStrokeRadius; c <= column + kStrokeRadius; ++c) {
+            if (tiles_.Inside(c, r) && CurveColour::IsMember(tiles_.Weight(c, r))) {
+                mass += tiles_.Weight(c, r);
+            }
+        }
+    }
+    return mass >= kStrokeWidths * width_ * CurveColour::kFullWeight;
+}
+
 bool PathFollower::GoesOnAhead(TracedPoint from, TracedPoint direction, double reach) {
     const TracedPoint d = Unit(direction);
     const TracedPoint side{-d.row, d.column};
@@ -479,7 +495,7 @@ bool PathFollower::GoesOnAhead(TracedPoint from, TracedPoint direction, double r
                 (frame_ != nullptr && !frame_->Contains(c, r, 0.5))) {
                 continue;
             }
-            if (CurveColour::IsMember(tiles_.Weight(column, row))) {
+            if (CurveColour::IsMember(tiles_.Weight(column, row)) && StrokeAround(column, row)) {
                 return true;
             }
         }

@@ -286,6 +286,14 @@ TEST(TraceCurve, SaysWhereItStoppedBeforeAGapTheCurveGoesOnAfter) {
     ASSERT_EQ(curve->stops.size(), 1u);
     EXPECT_EQ(curve->stops[0].column, 80);
     EXPECT_EQ(curve->path.centres.back().column, 80);
+    // Where the curve ends, a faint pixel of its colour farther on (a JPEG's noise on a grid
+    // line) is not the curve going on.
+    Raster ends(200, 40);
+    ends.Row(20, 0, 80, Red);
+    ends.Set(140, 20, HalfRed);
+    const std::optional<FollowedCurve> ended = FollowCurve(ends.Source(), 40, 20, {}, std::nullopt);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->stops.empty());
 }
 
 TEST(TraceCurve, StopsAtThePicturesEdgesAndStaysInsideTheFrame) {
