@@ -31,6 +31,8 @@ constexpr double kSpeckWidths = 1.5;
 // many stroke widths (and kFrameReachExtra pixels) ahead.
 constexpr double kFrameReachWidths = 2;
 constexpr double kFrameReachExtra = 6;
+// A run at a leg's end weighing less than this many stroke widths of full pixels is a tint.
+constexpr double kFaintEndWidths = 0.6;
 // The tangent of the half angle of the cone a gap's far side is looked for in.
 constexpr double kGapSpread = 0.35;
 // A long run turns the direction to that of the stroke's pixels within its width and this many
@@ -438,6 +440,13 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             leg.end = End::Limit;
         }
     }
+    // Runs far fainter than one across the stroke at its end are a tint on a line the curve ends
+    // at (a JPEG's colour spread over a grid line), not the stroke.
+    const double faint = kFaintEndWidths * width_ * CurveColour::kFullWeight;
+    while (!leg.centres.empty() && masses.back() > 0 && masses.back() < faint) {
+        erase(leg.centres.size() - 1, leg.centres.size());
+    }
+    pieceStart = std::min(pieceStart, leg.centres.size());
     if (afterGap) {
         settle(true);
     }
