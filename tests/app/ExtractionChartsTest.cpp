@@ -92,8 +92,8 @@ CurveFigures Measure(const std::vector<zelmora::TracedPoint>& points, const Trut
 
 // The curves followed on their centre lines from end to end: every point within kOffCurve of the
 // curve drawn and the mean distance a fraction of a pixel. The figures of every curve are shown;
-// the ones listed here hold the goal (the others, the misses, are what the report names: a curve
-// with markers on it and its JPEG scan).
+// the ones listed here hold the goal (the others, the misses, are what the report names: the JPEG
+// scan of the curve with markers).
 struct CurveGoal {
     const char* name; // the chart's file and the curve's name
     double mean;
@@ -104,6 +104,8 @@ const CurveGoal kCurveGoals[] = {
     {"legend.png under", 0.15},
     {"legend.png other", 0.15},
     {"lines.png sin", 0.15},
+    {"lines.png markers", 0.15},
+    {"lines.png markers (by the grid)", 0.15},
     {"lines.png falling", 0.15},
     {"lines-q50.jpg sin", 0.5},
     {"lines-q50.jpg falling", 0.5},

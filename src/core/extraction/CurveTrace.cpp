@@ -25,8 +25,12 @@ constexpr std::int32_t kEdgePixels = 2;
 // Where the curve pixels within kShapeRadius show no clear direction (kClearElongation: a dot of
 // a dotted line, a crossing), the direction is taken over kWideShapeRadius.
 constexpr std::int32_t kWideShapeRadius = 10;
-// The width is also measured this far and twice as far from the seed either way along the stroke.
+// The width is also measured at up to kWidthSteps steps of this many pixels from the seed either
+// way along the stroke, farther than a marker drawn on the line reaches from its centre; at up to
+// kNearWidthSteps where the stroke shows no clear direction.
 constexpr std::int32_t kWidthOffset = 3;
+constexpr std::int32_t kWidthSteps = 5;
+constexpr std::int32_t kNearWidthSteps = 2;
 // Curve pixels the path leaves this far from its centre line belong to another branch when there
 // are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
 constexpr double kCoverMargin = 2.5;
@@ -173,15 +177,29 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
             direction = around;
         }
     }
-    std::vector<double> widths;
-    for (const std::int32_t k :
-         {0, -kWidthOffset, kWidthOffset, -2 * kWidthOffset, 2 * kWidthOffset}) {
+    // The widths where the stroke runs in a clear direction: not across a marker drawn on it, a
+    // crossing or a dot; those near the seed where it runs in none (a dotted line).
+    std::vector<double> near;
+    std::vector<double> clear;
+    for (std::int32_t i = -kWidthSteps; i <= kWidthSteps; ++i) {
+        const std::int32_t k = i * kWidthOffset;
         const Pixel p{seed.column + std::int32_t(std::lround(k * direction.column)),
                       seed.row + std::int32_t(std::lround(k * direction.row))};
-        if (tiles.Inside(p.column, p.row) && CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
-            widths.push_back(widthAt(p));
+        if (!tiles.Inside(p.column, p.row) ||
+            !CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+            continue;
+        }
+        const double width = widthAt(p);
+        if (std::abs(i) <= kNearWidthSteps) {
+            near.push_back(width);
+        }
+        double shape = 0;
+        MainAxis(tiles, {double(p.column), double(p.row)}, kShapeRadius, shape);
+        if (shape >= kClearElongation) {
+            clear.push_back(width);
         }
     }
+    std::vector<double>& widths = clear.empty() ? near : clear;
     std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2),
                      widths.end());
     return {std::max(1.0, widths[widths.size() / 2]), direction};

@@ -21,6 +21,13 @@ constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
 // A leg whose last wide run lies at most this many steps before its end ended in a marker.
 constexpr std::ptrdiff_t kMarkerTail = 6;
+// The runs across a marker's edges are short; the line is clear of it this many lines before and
+// after its wide runs.
+constexpr std::size_t kMarkerEdge = 4;
+// The lines on a marker's two sides meet at the data point when they bend by at least the angle
+// of this sine, and no farther than kBendReach from the marker's centroid.
+constexpr double kBendSine = 0.1;
+constexpr double kBendReach = 2;
 // A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
 // of its ends turn it by a few degrees at most.
 constexpr double kMinChord = 10;
@@ -77,6 +84,39 @@ std::optional<double> ToSide(const PlotFrame& frame, TracedPoint from, TracedPoi
 TracedPoint Unit(TracedPoint v) {
     const double length = std::hypot(v.column, v.row);
     return length > 0 ? TracedPoint{v.column / length, v.row / length} : TracedPoint{1, 0};
+}
+
+// Where the line through `entry` in direction `in` meets the one through `exit` in direction
+// `out` (unit vectors), if within kBendReach of `near`; lines that barely bend meet anywhere near
+// it, and its foot on the first line is taken.
+std::optional<TracedPoint> Meet(TracedPoint entry, TracedPoint in, TracedPoint exit,
+                                TracedPoint out, TracedPoint near) {
+    const double sine = in.column * out.row - in.row * out.column;
+    const double a =
+        std::abs(sine) >= kBendSine
+            ? ((exit.column - entry.column) * out.row - (exit.row - entry.row) * out.column) / sine
+            : (near.column - entry.column) * in.column + (near.row - entry.row) * in.row;
+    const TracedPoint meet{entry.column + a * in.column, entry.row + a * in.row};
+    if (std::hypot(meet.column - near.column, meet.row - near.row) > kBendReach) {
+        return std::nullopt;
+    }
+    return meet;
+}
+
+// Moves positions across the lines they lie on (columns when xMajor) onto the straight segments
+// from `entry` to `corner` and from there to `exit`.
+void OntoBend(std::vector<TracedPoint>::iterator first, std::vector<TracedPoint>::iterator last,
+              TracedPoint entry, TracedPoint corner, TracedPoint exit, bool xMajor) {
+    auto along = [&](TracedPoint p) { return xMajor ? p.column : p.row; };
+    auto across = [&](TracedPoint p) { return xMajor ? p.row : p.column; };
+    for (auto c = first; c != last; ++c) {
+        const bool before = (along(*c) - along(corner)) * (along(entry) - along(corner)) > 0;
+        const TracedPoint p = before ? entry : corner;
+        const TracedPoint q = before ? corner : exit;
+        const double span = along(q) - along(p);
+        const double t = span != 0 ? (along(*c) - along(p)) / span : 0;
+        (xMajor ? c->row : c->column) = across(p) + t * (across(q) - across(p));
+    }
 }
 
 } // namespace
@@ -220,6 +260,45 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
     auto clean = [&](std::size_t from, std::size_t to) {
         return std::all_of(masses.begin() + std::ptrdiff_t(from),
                            masses.begin() + std::ptrdiff_t(to), [](double m) { return m > 0; });
+    };
+    // The wide runs of a marker drawn on the line: where the first one's centre lies among the
+    // centres, and their weights and weighed centres, the marker's centroid; the last marker's.
+    struct Marker {
+        std::size_t from = 0;
+        // The clean runs after it so far.
+        std::size_t after = 0;
+        double mass = 0;
+        TracedPoint sum{0, 0};
+        TracedPoint Centroid() const { return {sum.column / mass, sum.row / mass}; }
+    };
+    std::optional<Marker> marker;
+    std::optional<TracedPoint> lastMarker;
+    // The line is drawn from data point to data point, and a marker sits on each (on whole
+    // pixels, where the line is not): through a marker the centre line runs straight to the data
+    // point, where the lines on its two sides meet (near the marker's centroid), and on from there.
+    auto bend = [&](const Marker& m, bool xMajor) {
+        const std::size_t first = m.from - std::min(m.from, kMarkerEdge);
+        const TracedPoint entry = first > 0 ? leg.centres[first - 1] : start;
+        // Where the line is clear of the marker after it, and whether it goes on far enough
+        // there to give its direction (not when a gap or the leg's end comes first).
+        const bool through = m.after > kMarkerEdge + kDirectionSteps;
+        const std::size_t clear = through       ? leg.centres.size() - 1 - kDirectionSteps
+                                  : m.after > 0 ? leg.centres.size() - 1
+                                                : leg.centres.size();
+        const TracedPoint centroid = m.Centroid();
+        const TracedPoint exit = clear < leg.centres.size() ? leg.centres[clear] : centroid;
+        TracedPoint corner = centroid;
+        if (through && first > kDirectionSteps && clean(first - 1 - kDirectionSteps, first) &&
+            clean(clear, leg.centres.size())) {
+            const TracedPoint before = leg.centres[first - 1 - kDirectionSteps];
+            const TracedPoint after = leg.centres.back();
+            corner = Meet(entry, Unit({entry.column - before.column, entry.row - before.row}), exit,
+                          Unit({after.column - exit.column, after.row - exit.row}), centroid)
+                         .value_or(centroid);
+        }
+        OntoBend(leg.centres.begin() + std::ptrdiff_t(first),
+                 leg.centres.begin() + std::ptrdiff_t(clear), entry, corner, exit, xMajor);
+        lastMarker = corner;
     };
     // The centroid of the piece's clean runs: a dot's centre.
     auto centroid = [&]() -> std::optional<TracedPoint> {
@@ -401,6 +480,10 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
                     std::hypot(centre.column - last.column, centre.row - last.row) - 1);
                 longestGap = std::max({longestGap, misses, across});
             }
+            if (marker) {
+                bend(*marker, xMajor);
+                marker.reset();
+            }
             settle(false);
             pieceStart = leg.centres.size();
             afterGap = true;
@@ -414,6 +497,18 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         leg.centres.push_back(centre);
         wides.push_back(wide);
         masses.push_back(wide || cut ? 0.0 : run->mass);
+        if (wide) {
+            if (!marker) {
+                marker = Marker{leg.centres.size() - 1};
+            }
+            marker->after = 0;
+            marker->mass += run->mass;
+            marker->sum.column += run->mass * (xMajor ? double(line) : run->centre);
+            marker->sum.row += run->mass * (xMajor ? run->centre : double(line));
+        } else if (marker && !cut && ++marker->after > kMarkerEdge + kDirectionSteps) {
+            bend(*marker, xMajor);
+            marker.reset();
+        }
         last = centre;
         position = centre;
         if (settling > 0) {
@@ -440,6 +535,9 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             leg.end = End::Limit;
         }
     }
+    if (marker) {
+        bend(*marker, std::abs(heading.column) >= std::abs(heading.row));
+    }
     // Runs far fainter than one across the stroke at its end are a tint on a line the curve ends
     // at (a JPEG's colour spread over a grid line), not the stroke.
     const double faint = kFaintEndWidths * width_ * CurveColour::kFullWeight;
@@ -463,7 +561,8 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const TracedPoint from = leg.centres[first];
         const TracedPoint to = leg.centres.back();
         leg.centres.resize(first);
-        leg.centres.push_back({(from.column + to.column) / 2, (from.row + to.row) / 2});
+        leg.centres.push_back(lastMarker.value_or(
+            TracedPoint{(from.column + to.column) / 2, (from.row + to.row) / 2}));
     } else if (leg.end == End::Frame && frame_ != nullptr && !leg.centres.empty()) {
         // The plotting program cut the curve off at the frame side's centre line; the leg stops
         // a line or two before the side's inner edge, or where the side's own colour cuts the
