@@ -13,27 +13,14 @@
 
 #include "support/WindowDriver.h"
 
-#include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A rendered chart of the axis tests (x from 0 to 250 000, y from 0 to 8000) enlarged to
-// 1200 x 800 (each pixel repeated, so that the text stays as sharp), as a PNG file.
-const QString& ChartFile() {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QImage chart(QStringLiteral(ZELMORA_FIXTURES "/axes/chart-001.png"));
-        const QString file = folder.filePath(QStringLiteral("axes-1200x800.png"));
-        chart.convertToFormat(QImage::Format_RGB888)
-            .scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-            .save(file);
-        return file;
-    }();
-    return path;
-}
+// A chart rendered at 1200 x 800 for this benchmark (tests/fixtures/axes/make-charts): x from 0 to
+// 250 000 and y from 0 to 8000, printed with thousands commas; both axes are proposed.
+const QString kChartFile = QStringLiteral(ZELMORA_FIXTURES "/axes/bench-1200x800.png");
 
 void BM_CtrlLToProposal_1200x800(benchmark::State& state) {
     TDiagramForm window;
@@ -43,7 +30,7 @@ void BM_CtrlLToProposal_1200x800(benchmark::State& state) {
         state.SkipWithError("the window did not become active");
         return;
     }
-    window.OpenPictureFile(ChartFile());
+    window.OpenPictureFile(kChartFile);
     window.Form().AxisSet->setChecked(true);
     // The first Ctrl+L opens the label reader (its data loaded once): not timed.
     QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
@@ -62,7 +49,7 @@ void BM_CtrlLToProposal_1200x800(benchmark::State& state) {
 
 void BM_ReadAxes_1200x800(benchmark::State& state) {
     TPicture picture;
-    picture.LoadFromFile(ChartFile());
+    picture.LoadFromFile(kChartFile);
     const std::unique_ptr<zelmora::LabelReader> reader = platform::OpenLabelReader();
     if (!reader) {
         state.SkipWithError("the label reader's data is missing");

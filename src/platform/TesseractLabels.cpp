@@ -11,8 +11,8 @@
 
 namespace {
 
-// The recogniser reads digits best at about this height in pixels.
-constexpr int kReadHeight = 48;
+// The recogniser reads digits best at about the first of these heights in pixels.
+constexpr int kReadHeights[] = {48, 40, 56, 32};
 
 // One line of text, only the characters of printed numbers, off the crop scaled to the height the
 // recogniser reads best.
@@ -30,13 +30,21 @@ public:
         }
         const QImage grey(crop.pixels.data(), crop.width, crop.height, crop.width,
                           QImage::Format_Grayscale8);
-        const QImage scaled = grey.scaledToHeight(kReadHeight, Qt::SmoothTransformation);
-        api_->SetImage(scaled.constBits(), scaled.width(), scaled.height(), 1,
-                       int(scaled.bytesPerLine()));
-        const std::unique_ptr<char[]> text(api_->GetUTF8Text());
-        std::string read = text ? text.get() : "";
-        while (!read.empty() && (read.back() == '\n' || read.back() == ' ')) {
-            read.pop_back();
+        // The recogniser now and then reads nothing off a crop it reads at another scale (a
+        // lone digit most often): then the next height is tried.
+        std::string read;
+        for (const int height : kReadHeights) {
+            const QImage scaled = grey.scaledToHeight(height, Qt::SmoothTransformation);
+            api_->SetImage(scaled.constBits(), scaled.width(), scaled.height(), 1,
+                           int(scaled.bytesPerLine()));
+            const std::unique_ptr<char[]> text(api_->GetUTF8Text());
+            read = text ? text.get() : "";
+            while (!read.empty() && (read.back() == '\n' || read.back() == ' ')) {
+                read.pop_back();
+            }
+            if (!read.empty()) {
+                break;
+            }
         }
         return read;
     }

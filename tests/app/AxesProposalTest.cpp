@@ -32,15 +32,15 @@ TEST_F(AxesProposalTest, CtrlLProposesAndEnterTakesTheMarkersValuesAndKinds) {
     Key(window.get(), Qt::Key_Return);
     EXPECT_FALSE(window->AxesProposalBar().isVisible());
     const zelmora::Calibration& c = window->CalibrationRecord();
-    // The labels at the corners are left to the inner ticks: 1000 and 7000 on the y axis.
+    // The widest pair of ticks: the plot's corners.
     EXPECT_EQ(c.xMinPixel, 75);
     EXPECT_EQ(c.xMaxPixel, 470);
-    EXPECT_EQ(c.yMinPixel, 294);
-    EXPECT_EQ(c.yMaxPixel, 59);
+    EXPECT_EQ(c.yMinPixel, 333);
+    EXPECT_EQ(c.yMaxPixel, 20);
     EXPECT_EQ(form.xmin->text(), "0");
     EXPECT_EQ(form.xmax->text(), "250000");
-    EXPECT_EQ(form.ymin->text(), "1000");
-    EXPECT_EQ(form.ymax->text(), "7000");
+    EXPECT_EQ(form.ymin->text(), "0");
+    EXPECT_EQ(form.ymax->text(), "8000");
     EXPECT_FALSE(form.xAxisLog->isChecked());
     EXPECT_FALSE(form.yAxisLog->isChecked());
 }

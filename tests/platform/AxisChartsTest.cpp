@@ -1,7 +1,8 @@
 // The axis reading measured on the rendered charts of tests/fixtures/axes (made by its
-// make-charts, with their true scales in truth.json): as rendered, stored as JPEG of quality 70,
-// and as a scan (tinted paper, blurred, noisy, JPEG of quality 80). No axis may be proposed more
-// than 2 pixels off its true scale; the shares proposed within a pixel are printed as a table.
+// make-charts with matplotlib and gnuplot, with their true scales in truth.json): as rendered,
+// stored as JPEG of quality 70, and as a scan (tinted paper, blurred, noisy, JPEG of quality 80).
+// No axis may be proposed more than 2 pixels off its true scale; the shares proposed within a
+// pixel are printed as a table.
 
 #include "core/extraction/AxisReading.h"
 #include "platform/LabelReaderModule.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -68,33 +70,33 @@ QImage Jpeg(const QImage& image, int quality) {
 QImage Scanned(const QImage& image, unsigned seed) {
     QImage out(image.size(), QImage::Format_RGB888);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> noise(-6, 6);
     const int w = image.width();
     const int h = image.height();
+    const int paper[3] = {236, 232, 220};
+    // The blur's weights are 1, 2, 1 across and down: each row summed across first.
+    std::vector<int> across(std::size_t(3 * w * h));
     for (int r = 0; r < h; ++r) {
+        const uchar* line = image.constScanLine(r);
         for (int c = 0; c < w; ++c) {
-            int sum[3] = {0, 0, 0};
-            int weights = 0;
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = std::clamp(r + dr, 0, h - 1);
-                    const int cc = std::clamp(c + dc, 0, w - 1);
-                    const int weight = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
-                    const QRgb p = image.pixel(cc, rr);
-                    sum[0] += weight * qRed(p);
-                    sum[1] += weight * qGreen(p);
-                    sum[2] += weight * qBlue(p);
-                    weights += weight;
-                }
-            }
-            const int n = noise(random);
-            const int paper[3] = {236, 232, 220};
-            int v[3];
+            const uchar* left = line + 3 * std::max(c - 1, 0);
+            const uchar* right = line + 3 * std::min(c + 1, w - 1);
             for (int k = 0; k < 3; ++k) {
-                const double blurred = double(sum[k]) / weights / 255.0;
-                v[k] = std::clamp(int(30 + blurred * (paper[k] - 30)) + n, 0, 255);
+                across[std::size_t(3 * (r * w + c) + k)] = left[k] + 2 * line[3 * c + k] + right[k];
             }
-            out.setPixel(c, r, qRgb(v[0], v[1], v[2]));
+        }
+    }
+    for (int r = 0; r < h; ++r) {
+        const int* up = across.data() + 3 * w * std::max(r - 1, 0);
+        const int* here = across.data() + 3 * w * r;
+        const int* down = across.data() + 3 * w * std::min(r + 1, h - 1);
+        uchar* line = out.scanLine(r);
+        for (int c = 0; c < w; ++c) {
+            const int n = int(random() % 13) - 6; // noise of -6 to 6
+            for (int k = 0; k < 3; ++k) {
+                const int i = 3 * c + k;
+                const double blurred = double(up[i] + 2 * here[i] + down[i]) / 16 / 255.0;
+                line[i] = uchar(std::clamp(int(30 + blurred * (paper[k] - 30)) + n, 0, 255));
+            }
         }
     }
     return Jpeg(out, 80);
@@ -121,10 +123,17 @@ std::vector<nlohmann::json> Charts() {
     return nlohmann::json::parse(in).get<std::vector<nlohmann::json>>();
 }
 
+// The program that drew a chart, from its file's name: matplotlib's chart-NNN, gnuplot's
+// gnuplot-NNN.
+std::string Renderer(const std::string& file) {
+    return file.substr(0, file.find('-'));
+}
+
 enum class Variant { Clean, Jpeg70, Scan };
 
-Tally Measure(Variant variant, zelmora::LabelReader& reader) {
-    Tally tally;
+// The tallies of one variant of the charts, by the program that drew them.
+std::map<std::string, Tally> Measure(Variant variant, zelmora::LabelReader& reader) {
+    std::map<std::string, Tally> tallies;
     unsigned seed = 28;
     for (const nlohmann::json& chart : Charts()) {
         const std::string file = chart.at("file").get<std::string>();
@@ -134,6 +143,7 @@ Tally Measure(Variant variant, zelmora::LabelReader& reader) {
                              : variant == Variant::Jpeg70 ? Jpeg(clean, 70)
                                                           : Scanned(clean, seed++);
         const zelmora::AxesReading axes = zelmora::ReadAxes(SourceOf(image), reader);
+        Tally& tally = tallies[Renderer(file)];
         ++tally.charts;
         int within = 0;
         for (const auto& [reading, truth, name] :
@@ -144,7 +154,9 @@ Tally Measure(Variant variant, zelmora::LabelReader& reader) {
             }
             ++tally.axesProposed;
             const double error = ProposalError(*reading->scale.markers, truth);
-            if (error <= 1) {
+            // A pixel at most, less the rounding of the single-precision values: a marker on a
+            // tick drawn a whole pixel past its place is within it.
+            if (error <= 1 + 1e-6) {
                 ++tally.axesWithinOne;
                 ++within;
             } else if (error > 2) {
@@ -154,7 +166,7 @@ Tally Measure(Variant variant, zelmora::LabelReader& reader) {
         }
         tally.bothWithinOne += within == 2;
     }
-    return tally;
+    return tallies;
 }
 
 double Share(int part, int whole) {
@@ -167,24 +179,31 @@ TEST(AxisCharts, ProposesNoAxisWrongAndMostWithinAPixel) {
     struct Set {
         const char* name;
         Variant variant;
-        double minBothWithinOne; // per cent of the charts
+        // Per cent of the charts with both axes within a pixel, by the program that drew them.
+        std::map<std::string, double> minBothWithinOne;
     };
-    // The shares reached when these charts were first measured, less a little: a change that
+    // The shares reached when these charts were last measured, less a little: a change that
     // reads fewer axes shows here.
-    const Set sets[] = {{"clean", Variant::Clean, 33},
-                        {"JPEG q70", Variant::Jpeg70, 32},
-                        {"scan-like", Variant::Scan, 2}};
-    std::printf("| set | charts | both axes within 1 px | axes proposed | axes within 1 px | "
-                "axes off by more than 2 px |\n|---|---|---|---|---|---|\n");
+    const Set sets[] = {
+        {"clean", Variant::Clean, {{"chart", 65}, {"gnuplot", 75}}},
+        {"JPEG q70", Variant::Jpeg70, {{"chart", 61}, {"gnuplot", 77}}},
+        {"scan-like", Variant::Scan, {{"chart", 5}, {"gnuplot", 0}}},
+    };
+    std::printf(
+        "| set | drawn by | charts | both axes within 1 px | axes proposed | axes within 1 px | "
+        "axes off by more than 2 px |\n|---|---|---|---|---|---|---|\n");
     for (const Set& set : sets) {
-        const Tally t = Measure(set.variant, *reader);
-        std::printf("| %s | %d | %d (%.0f %%) | %d of %d | %d | %d |\n", set.name, t.charts,
-                    t.bothWithinOne, Share(t.bothWithinOne, t.charts), t.axesProposed, 2 * t.charts,
-                    t.axesWithinOne, t.axesWrong);
-        for (const std::string& wrong : t.wrong) {
-            ADD_FAILURE() << set.name << ": " << wrong;
+        for (const auto& [renderer, t] : Measure(set.variant, *reader)) {
+            std::printf("| %s | %s | %d | %d (%.0f %%) | %d of %d | %d | %d |\n", set.name,
+                        renderer == "chart" ? "matplotlib" : renderer.c_str(), t.charts,
+                        t.bothWithinOne, Share(t.bothWithinOne, t.charts), t.axesProposed,
+                        2 * t.charts, t.axesWithinOne, t.axesWrong);
+            for (const std::string& wrong : t.wrong) {
+                ADD_FAILURE() << set.name << ": " << wrong;
+            }
+            EXPECT_GE(Share(t.bothWithinOne, t.charts), set.minBothWithinOne.at(renderer))
+                << set.name << ", " << renderer;
         }
-        EXPECT_GE(Share(t.bothWithinOne, t.charts), set.minBothWithinOne) << set.name;
     }
 }
 

@@ -44,12 +44,13 @@ AxisReading ReadAxis(RgbTiles& tiles, Rgb background, const PlotFrame& frame, Ax
         reading.scale.refusal = AxisRefusal::NoTicks;
         return reading;
     }
-    const TickLabels found = FindTickLabels(tiles, background, geometry, ticks, frame);
+    const TickLabels found = FindTickLabels(tiles, geometry, ticks, frame);
     std::vector<ReadLabel> labels;
     for (const TickLabel& label : found.labels) {
         std::string text = reader.Read(label.crop);
-        reading.labels.push_back({label.box, text});
-        labels.push_back({label.tick, std::move(text), label.glyphs});
+        std::string raised = label.raised.width > 0 ? reader.Read(label.raised) : std::string();
+        reading.labels.push_back({label.box, raised.empty() ? text : text + '^' + raised});
+        labels.push_back({label.tick, std::move(text), label.glyphs, std::move(raised)});
     }
     if (found.merged) {
         reading.scale.refusal = AxisRefusal::MergedLabels;

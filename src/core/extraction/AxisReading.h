@@ -11,7 +11,7 @@
 
 namespace zelmora {
 
-// A label as it was read: its box on the picture and its text.
+// A label as it was read: its box on the picture and its text (a raised exponent after a '^').
 struct LabelRead {
     GlyphBox box;
     std::string text;

@@ -12,6 +12,13 @@ namespace {
 // A tick may lie this far from the straight line through all the labels' values.
 constexpr double kMaxTickResidual = 1.0;
 constexpr std::size_t kMinLabels = 3;
+// A tick may lie this far from the straight line through the other labels' values: of five or
+// more labels, the others pin the line down; of fewer, it is drawn through ticks that are each up
+// to a pixel off, and farther from the ends.
+constexpr double kMaxLeftOutResidual = 1.5;
+constexpr double kMaxLeftOutResidualOfFew = 2.5;
+// A wider pair of markers is taken when its line strays this much more from the fitted one.
+constexpr double kMaxWiderPairError = 1.0;
 // Relative tolerance of the comparisons of values read from decimal text.
 constexpr double kValueTolerance = 1e-9;
 
@@ -30,6 +37,16 @@ bool HasLeadingZero(std::string_view text) {
 
 enum class GlyphVerdict { Matches, Mismatch, Doubtful };
 
+// Whether a text has a point with a digit on either side.
+bool PointBetweenDigits(std::string_view text) {
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Reconciled {
     GlyphVerdict verdict = GlyphVerdict::Mismatch;
     std::string text;
@@ -38,6 +55,52 @@ struct Reconciled {
 std::int32_t Median(std::vector<std::int32_t> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The line the digits of a label stand on: their top and their baseline, from the glyphs at
+// least three quarters as tall as the tallest.
+struct TextLine {
+    std::int32_t tallest = 0;
+    std::int32_t top = 0;
+    std::int32_t baseline = 0;
+    bool found = false;
+
+    double Height() const { return double(baseline - top); }
+    bool Tall(const GlyphBox& g) const { return g.Height() >= 0.75 * tallest; }
+};
+
+TextLine LineOf(const std::vector<GlyphBox>& glyphs) {
+    TextLine line;
+    for (const GlyphBox& g : glyphs) {
+        line.tallest = std::max(line.tallest, g.Height());
+    }
+    std::vector<std::int32_t> tops;
+    std::vector<std::int32_t> bottoms;
+    for (const GlyphBox& g : glyphs) {
+        if (line.Tall(g)) {
+            tops.push_back(g.top);
+            bottoms.push_back(g.bottom);
+        }
+    }
+    if (!tops.empty()) {
+        line.top = Median(tops);
+        line.baseline = Median(bottoms);
+        line.found = true;
+    }
+    return line;
+}
+
+// A glyph raised off the line: smaller than the digits, its bottom well above the baseline, its
+// top at most a little below the digits' top.
+bool Raised(const GlyphBox& g, const TextLine& line) {
+    const double h = line.Height();
+    return g.Height() < h && g.bottom <= line.baseline - 0.25 * h && g.top <= line.top + 0.25 * h;
+}
+
+// A minus of a line `h` high from `top` down: short and wide, in the middle.
+bool Minus(const GlyphBox& g, double top, double h) {
+    return g.Height() <= 0.3 * h && g.Width() >= 1.5 * g.Height() && g.top >= top + 0.2 * h &&
+           g.bottom <= top + 0.8 * h;
 }
 
 // The label's text from its glyphs and the text read: the digits as read, one a glyph of digit
@@ -50,35 +113,28 @@ std::int32_t Median(std::vector<std::int32_t> values) {
 Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyphs) {
     Reconciled result;
     std::string digits;
+    std::string separators;
     for (const char c : read) {
         if (IsDigit(c)) {
             digits += c;
-        } else if (c != '-' && c != '.' && c != ',') {
+        } else if (c == '.' || c == ',') {
+            separators += c;
+        } else if (c != '-') {
             return result;
         }
     }
-    std::int32_t tallest = 0;
-    for (const GlyphBox& g : glyphs) {
-        tallest = std::max(tallest, g.Height());
-    }
-    std::vector<std::int32_t> tops;
-    std::vector<std::int32_t> bottoms;
-    for (const GlyphBox& g : glyphs) {
-        if (g.Height() >= 0.75 * tallest) {
-            tops.push_back(g.top);
-            bottoms.push_back(g.bottom);
-        }
-    }
-    if (tops.empty()) {
+    std::size_t separator = 0;
+    const TextLine line = LineOf(glyphs);
+    if (!line.found) {
         return result;
     }
-    const std::int32_t top = Median(tops);
-    const std::int32_t baseline = Median(bottoms);
-    const double h = double(baseline - top);
+    const std::int32_t top = line.top;
+    const std::int32_t baseline = line.baseline;
+    const double h = line.Height();
     std::size_t next = 0;
     const GlyphBox* previousDigit = nullptr;
     for (const GlyphBox& g : glyphs) {
-        if (g.Height() >= 0.75 * tallest) {
+        if (line.Tall(g)) {
             if (std::abs(g.top - top) > 1 || std::abs(g.bottom - baseline) > 1) {
                 result.verdict = GlyphVerdict::Doubtful; // raised or lowered
                 return result;
@@ -97,13 +153,16 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
         }
         previousDigit = nullptr;
         const std::int32_t descent = g.bottom - baseline;
-        if (g.Height() <= 0.3 * h && g.Width() >= 1.5 * g.Height() && g.top >= top + 0.2 * h &&
-            g.bottom <= baseline - 0.2 * h) {
+        if (Minus(g, top, h)) {
             result.text += '-';
         } else if (g.Width() <= 0.45 * h && g.Height() <= 0.7 * h && g.top >= top + 0.5 * h) {
             // A comma reaches below the baseline, two rows or, drawn tall and thin, one; a point
-            // sits on it and is about as wide as high.
-            const bool comma = descent >= 2 || (descent == 1 && g.Height() >= 2.5 * g.Width());
+            // sits on it and is about as wide as high. A separator one row below the baseline and
+            // no wider than high is a comma where the reader read one there too.
+            const char readSeparator = separator < separators.size() ? separators[separator] : '\0';
+            ++separator;
+            const bool comma = descent >= 2 || (descent == 1 && g.Height() >= 2.5 * g.Width()) ||
+                               (descent == 1 && g.Height() >= g.Width() && readSeparator == ',');
             const bool point = descent <= 0 && descent >= -1 && g.Height() <= 1.5 * g.Width() + 0.5;
             if (comma == point) {
                 result.verdict = GlyphVerdict::Doubtful;
@@ -116,8 +175,77 @@ Reconciled Reconcile(const std::string& read, const std::vector<GlyphBox>& glyph
         }
     }
     result.verdict = next == digits.size() ? GlyphVerdict::Matches : GlyphVerdict::Mismatch;
+    // A minus read where the glyphs show none may have been too faint to make one, and a point
+    // read between digits where they show no separator may have run into one of them.
+    if ((read.find('-') != std::string::npos && result.text.find('-') == std::string::npos) ||
+        (PointBetweenDigits(read) && result.text.find_first_of(".,") == std::string::npos)) {
+        result.verdict = GlyphVerdict::Doubtful;
+    }
     return result;
 }
+
+// A power of ten: 10 on the line and its exponent raised, an optional minus (by its shape) and
+// the digits read off the raised glyphs, one a glyph. Its text is the plain decimal it stands
+// for.
+Reconciled ReconcilePower(const ReadLabel& label, std::size_t raised) {
+    const std::vector<GlyphBox> base(label.glyphs.begin(),
+                                     label.glyphs.end() - std::ptrdiff_t(raised));
+    Reconciled result = Reconcile(label.text, base);
+    if (result.verdict != GlyphVerdict::Matches || result.text != "10") {
+        if (result.verdict == GlyphVerdict::Matches) {
+            result.verdict = GlyphVerdict::Doubtful; // an exponent on another number
+        }
+        return result;
+    }
+    result = {};
+    std::string digits;
+    for (const char c : label.raised) {
+        if (IsDigit(c)) {
+            digits += c;
+        } else if (c != '-') {
+            return result;
+        }
+    }
+    const std::vector<GlyphBox> exponent(label.glyphs.end() - std::ptrdiff_t(raised),
+                                         label.glyphs.end());
+    std::int32_t top = exponent.front().top;
+    std::int32_t bottom = exponent.front().bottom;
+    for (const GlyphBox& g : exponent) {
+        top = std::min(top, g.top);
+        bottom = std::max(bottom, g.bottom);
+    }
+    const bool negative = Minus(exponent.front(), top, bottom - top);
+    if (!negative && label.raised.find('-') != std::string::npos) {
+        result.verdict = GlyphVerdict::Doubtful;
+        return result;
+    }
+    if (digits.empty() || digits.size() != exponent.size() - (negative ? 1 : 0) ||
+        digits.size() > 2 || (digits.size() > 1 && digits[0] == '0') ||
+        (negative && digits == "0")) {
+        return result;
+    }
+    const int power = std::stoi(digits);
+    result.text = negative ? "0." + std::string(std::size_t(power - 1), '0') + "1"
+                           : "1" + std::string(std::size_t(power), '0');
+    result.verdict = GlyphVerdict::Matches;
+    return result;
+}
+
+} // namespace
+
+std::size_t RaisedTail(const std::vector<GlyphBox>& glyphs) {
+    const TextLine line = LineOf(glyphs);
+    if (!line.found) {
+        return 0;
+    }
+    std::size_t raised = 0;
+    while (raised < glyphs.size() && Raised(glyphs[glyphs.size() - 1 - raised], line)) {
+        ++raised;
+    }
+    return raised < glyphs.size() ? raised : 0;
+}
+
+namespace {
 
 struct Labelled {
     double tick;
@@ -209,6 +337,59 @@ bool IsProgression(const std::vector<Labelled>& sorted, bool logarithmic) {
     return true;
 }
 
+// How far a label's tick lies at most from the line through the others' (a tick the line through
+// all of them was drawn towards).
+double FarthestLeftOut(const std::vector<Labelled>& read, bool logarithmic) {
+    double farthest = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        std::vector<Labelled> others = read;
+        others.erase(others.begin() + std::ptrdiff_t(k));
+        const TickLine line = FitTicks(others, logarithmic);
+        const double u = logarithmic ? std::log10(read[k].number.value) : read[k].number.value;
+        farthest = std::max(farthest, std::abs(line.a + line.b * u - read[k].tick));
+    }
+    return farthest;
+}
+
+// How labels fit a scale: linear or logarithmic, and its line; or why they fit none.
+struct Fit {
+    AxisRefusal refusal = AxisRefusal::None;
+    bool logarithmic = false;
+    TickLine line;
+};
+
+// The labels (sorted by their ticks) on one straight line within a pixel in a linear or a
+// logarithmic scale but not both, their values a progression of a round step, and no tick far
+// from the line through the others (the line through all of them is drawn towards a stray one).
+Fit FitOf(const std::vector<Labelled>& read) {
+    Fit fit;
+    const bool positive =
+        std::all_of(read.begin(), read.end(), [](const Labelled& l) { return l.number.value > 0; });
+    const TickLine linear = FitTicks(read, false);
+    const TickLine logarithmic = positive ? FitTicks(read, true) : TickLine{};
+    const bool linearFits = linear.worst <= kMaxTickResidual;
+    const bool logFits = logarithmic.worst <= kMaxTickResidual;
+    if (linearFits && logFits) {
+        fit.refusal = AxisRefusal::LinearOrLog;
+    } else if (!linearFits && !logFits) {
+        fit.refusal = AxisRefusal::NotCollinear;
+    } else if (!IsProgression(read, logFits)) {
+        fit.refusal = AxisRefusal::NoProgression;
+    } else if (FarthestLeftOut(read, logFits) >
+               (read.size() >= 5 ? kMaxLeftOutResidual : kMaxLeftOutResidualOfFew)) {
+        fit.refusal = AxisRefusal::NotCollinear;
+    }
+    fit.logarithmic = logFits;
+    fit.line = logFits ? logarithmic : linear;
+    return fit;
+}
+
+// How many digits a label number has after its point.
+std::size_t Decimals(const LabelNumber& number) {
+    const std::size_t point = number.plain.find('.');
+    return point == std::string::npos ? 0 : number.plain.size() - point - 1;
+}
+
 } // namespace
 
 std::optional<LabelNumber> ParseLabelNumber(std::string_view text) {
@@ -270,7 +451,9 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
     AxisScale scale;
     std::vector<Labelled> read;
     for (const ReadLabel& label : labels) {
-        const Reconciled reconciled = Reconcile(label.text, label.glyphs);
+        const std::size_t raised = RaisedTail(label.glyphs);
+        const Reconciled reconciled =
+            raised > 0 ? ReconcilePower(label, raised) : Reconcile(label.text, label.glyphs);
         if (reconciled.verdict == GlyphVerdict::Doubtful ||
             (reconciled.verdict == GlyphVerdict::Matches && HasLeadingZero(reconciled.text))) {
             scale.refusal = AxisRefusal::DoubtfulText;
@@ -279,7 +462,6 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
         const std::optional<LabelNumber> number = ParseLabelNumber(reconciled.text);
         if (reconciled.verdict == GlyphVerdict::Matches && number) {
             read.push_back({label.tick, *number});
-            scale.readTicks.push_back(label.tick);
         }
     }
     if (read.size() < kMinLabels) {
@@ -288,34 +470,53 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
     }
     std::sort(read.begin(), read.end(),
               [](const Labelled& a, const Labelled& b) { return a.tick < b.tick; });
-    const bool positive =
-        std::all_of(read.begin(), read.end(), [](const Labelled& l) { return l.number.value > 0; });
-    const TickLine linear = FitTicks(read, false);
-    const TickLine logarithmic = positive ? FitTicks(read, true) : TickLine{};
-    const bool linearFits = linear.worst <= kMaxTickResidual;
-    const bool logFits = logarithmic.worst <= kMaxTickResidual;
-    if (linearFits && logFits) {
-        scale.refusal = AxisRefusal::LinearOrLog;
+    Fit fit = FitOf(read);
+    // One label read wrong among more: where leaving out exactly one lets the others fit, and it
+    // is printed as one of them is (as many decimals: a label whose point was kept while the
+    // others' were lost is no such label), it is left out.
+    if (fit.refusal == AxisRefusal::NotCollinear && read.size() > kMinLabels) {
+        std::size_t fitting = 0;
+        std::vector<Labelled> rest;
+        Fit restFit;
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            std::vector<Labelled> others = read;
+            others.erase(others.begin() + std::ptrdiff_t(k));
+            const Fit f = FitOf(others);
+            const bool sameForm = std::any_of(others.begin(), others.end(), [&](const Labelled& l) {
+                return Decimals(l.number) == Decimals(read[k].number);
+            });
+            if (f.refusal == AxisRefusal::None && sameForm) {
+                ++fitting;
+                rest = std::move(others);
+                restFit = f;
+            }
+        }
+        if (fitting == 1) {
+            read = std::move(rest);
+            fit = restFit;
+        }
+    }
+    if (fit.refusal != AxisRefusal::None) {
+        scale.refusal = fit.refusal;
         return scale;
     }
-    if (!linearFits && !logFits) {
-        scale.refusal = AxisRefusal::NotCollinear;
-        return scale;
-    }
-    const bool isLog = logFits;
-    if (!IsProgression(read, isLog)) {
-        scale.refusal = AxisRefusal::NoProgression;
-        return scale;
-    }
-    // Each pair's markers are whole pixels: the pair whose line, through its rounded ticks, lies
-    // nearest the fitted line at the plot's two ends.
-    const TickLine& fit = isLog ? logarithmic : linear;
+    const bool isLog = fit.logarithmic;
+    // Each pair's markers are whole pixels, and the ticks themselves are drawn up to a pixel off
+    // their true places: the pair whose line, through its rounded ticks, strays least from the
+    // fitted line at the plot's two ends, or a wider one that strays at most a pixel more (the
+    // line through all the ticks shares their drawing's errors; a wide pair is off at the ends by
+    // its own ticks' errors at most, a narrow one by those errors enlarged).
     auto u = [isLog](const Labelled& l) {
         return isLog ? std::log10(l.number.value) : l.number.value;
     };
+    struct Pair {
+        std::size_t first;
+        std::size_t second;
+        double error;
+        double width;
+    };
+    std::vector<Pair> pairs;
     double bestError = std::numeric_limits<double>::infinity();
-    std::size_t bestFirst = 0;
-    std::size_t bestSecond = 0;
     for (std::size_t i = 0; i < read.size(); ++i) {
         for (std::size_t j = i + 1; j < read.size(); ++j) {
             const double pi = std::round(read[i].tick);
@@ -325,19 +526,23 @@ AxisScale ScaleFromLabels(const std::vector<ReadLabel>& labels, double plotFrom,
             }
             double error = 0;
             for (const double end : {plotFrom, plotTo}) {
-                const double value = (end - fit.a) / fit.b;
+                const double value = (end - fit.line.a) / fit.line.b;
                 const double pixel =
                     pi + (pj - pi) * (value - u(read[i])) / (u(read[j]) - u(read[i]));
                 error = std::max(error, std::abs(pixel - end));
             }
-            // Among equals (every tick off its pixel by the same share) the widest pair.
-            const bool wider = std::abs(pj - pi) > std::abs(std::round(read[bestSecond].tick) -
-                                                            std::round(read[bestFirst].tick));
-            if (error < bestError - 1e-6 || (error <= bestError + 1e-6 && wider)) {
-                bestError = error;
-                bestFirst = i;
-                bestSecond = j;
-            }
+            pairs.push_back({i, j, error, std::abs(pj - pi)});
+            bestError = std::min(bestError, error);
+        }
+    }
+    std::size_t bestFirst = 0;
+    std::size_t bestSecond = 0;
+    double bestWidth = 0;
+    for (const Pair& pair : pairs) {
+        if (pair.error <= bestError + kMaxWiderPairError && pair.width > bestWidth) {
+            bestWidth = pair.width;
+            bestFirst = pair.first;
+            bestSecond = pair.second;
         }
     }
     if (bestFirst == bestSecond) {

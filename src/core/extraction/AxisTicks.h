@@ -32,8 +32,10 @@ struct AxisGeometry {
 AxisGeometry GeometryOf(const PlotFrame& frame, Axis axis);
 
 // The ticks along an axis: short marks across its side, drawn outwards, inwards or both (grid
-// lines from the side count as inward ticks). Where the side ends, the other side's line blurs a
-// tick into it: a tick found there is taken at the corner itself.
+// lines from the side, dashed ones too, count as inward ticks), looked for from the first pixels
+// the side's line leaves clear on either side. Where the side ends at a drawn side, that side's
+// line blurs a tick into it: a tick found there is taken at the corner itself, and the corner is a
+// tick even where none is found.
 struct AxisTicks {
     // The ticks' centres along the side, in pixels between pixels, in order.
     std::vector<double> positions;

@@ -10,12 +10,14 @@
 namespace zelmora {
 
 // The label printed beside one tick, as the picture shows it: its box, its glyphs (connected
-// groups of dark pixels, left to right) and its grey crop for reading.
+// groups of dark pixels, left to right) and its grey crop for reading; where it ends in raised
+// glyphs (RaisedTail: an exponent), the crop holds the glyphs before them and `raised` those.
 struct TickLabel {
     double tick = 0;
     GlyphBox box;
     std::vector<GlyphBox> glyphs;
     GreyCrop crop;
+    GreyCrop raised;
 };
 
 struct TickLabels {
@@ -27,8 +29,9 @@ struct TickLabels {
 };
 
 // The label beside each tick, beyond the ticks' reach: the first line of text there within
-// the tick's share of the side (half way to each neighbour), centred on the tick.
-TickLabels FindTickLabels(RgbTiles& tiles, Rgb background, const AxisGeometry& geometry,
-                          const AxisTicks& ticks, const PlotFrame& frame);
+// the tick's share of the side (half way to each neighbour), centred on the tick, told from the
+// background around the labels.
+TickLabels FindTickLabels(RgbTiles& tiles, const AxisGeometry& geometry, const AxisTicks& ticks,
+                          const PlotFrame& frame);
 
 } // namespace zelmora
