@@ -269,8 +269,9 @@ public:
                     cells_.begin(), cells_.end(), k,
                     [](const auto& cell, std::int64_t value) { return cell.first < value; });
                 for (; it != cells_.end() && it->first == k; ++it) {
-                    if (std::hypot(it->second.column - p.column, it->second.row - p.row) <=
-                        radius) {
+                    const double dc = it->second.column - p.column;
+                    const double dr = it->second.row - p.row;
+                    if (dc * dc + dr * dr <= radius * radius) {
                         return true;
                     }
                 }
