@@ -258,8 +258,18 @@ public:
                   [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
-    // Whether a position of the path lies within radius (at most kCell) of p.
-    bool Covers(TracedPoint p, double radius) const {
+    // Whether a position of the path lies within radius (at most kCell) of p. The pixels asked
+    // about one after another mostly lie side by side: the position that covered the last one is
+    // tried first.
+    bool Covers(TracedPoint p, double radius) {
+        auto near = [&](TracedPoint c) {
+            const double dc = c.column - p.column;
+            const double dr = c.row - p.row;
+            return dc * dc + dr * dr <= radius * radius;
+        };
+        if (last_ && near(*last_)) {
+            return true;
+        }
         const std::int64_t cx = Cell(p.column);
         const std::int64_t cy = Cell(p.row);
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -269,9 +279,8 @@ public:
                     cells_.begin(), cells_.end(), k,
                     [](const auto& cell, std::int64_t value) { return cell.first < value; });
                 for (; it != cells_.end() && it->first == k; ++it) {
-                    const double dc = it->second.column - p.column;
-                    const double dr = it->second.row - p.row;
-                    if (dc * dc + dr * dr <= radius * radius) {
+                    if (near(it->second)) {
+                        last_ = it->second;
                         return true;
                     }
                 }
@@ -287,11 +296,12 @@ private:
     static std::int64_t Key(std::int64_t cx, std::int64_t cy) { return cx * 1'000'003 + cy; }
 
     std::vector<std::pair<std::int64_t, TracedPoint>> cells_;
+    std::optional<TracedPoint> last_;
 };
 
 // The region's pixels farther than the stroke's half width (and kCoverMargin) from the path.
 std::vector<Pixel> Uncovered(const Region& region, const CurvePath& path, double width) {
-    const PathCover cover(path);
+    PathCover cover(path);
     const double radius = std::min(PathCover::kCell, width / 2 + kCoverMargin);
     std::vector<Pixel> left;
     for (const Pixel& p : region.all) {
@@ -305,7 +315,7 @@ std::vector<Pixel> Uncovered(const Region& region, const CurvePath& path, double
 // Whether most of the branch runs apart from the path: not the path followed once more from a
 // marker's edge.
 bool Apart(const CurvePath& branch, const CurvePath& path, double width) {
-    const PathCover cover(path);
+    PathCover cover(path);
     const double radius = std::min(PathCover::kCell, width + kCoverMargin);
     std::size_t apart = 0;
     for (const TracedPoint& c : branch.centres) {
