@@ -13,6 +13,9 @@ constexpr std::size_t kDirectionSteps = 5;
 // A run longer than this many times the stroke's run (plus kWideExtra) is not the stroke alone.
 constexpr double kWideRun = 1.7;
 constexpr double kWideExtra = 2;
+// A run longer than the stroke's by this many pixels (a marker's edge, a crossing ahead) gives a
+// centre but does not turn the direction.
+constexpr double kSteerExtra = 3.5;
 // Gaps bridged, in steps: in a solid stroke; before the stroke's pattern is known; at most in a
 // patterned one; under something of another colour.
 constexpr std::int32_t kSolidGap = 3;
@@ -114,7 +117,8 @@ void OntoBend(std::vector<TracedPoint>::iterator first, std::vector<TracedPoint>
         const TracedPoint p = before ? entry : corner;
         const TracedPoint q = before ? corner : exit;
         const double span = along(q) - along(p);
-        const double t = span != 0 ? (along(*c) - along(p)) / span : 0;
+        const double t =
+            std::abs(span) >= 1 ? std::clamp((along(*c) - along(p)) / span, 0.0, 1.0) : 0.5;
         (xMajor ? c->row : c->column) = across(p) + t * (across(q) - across(p));
     }
 }
@@ -449,8 +453,8 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const bool cut = !run->clear && run->length < expected - 0.5;
         if (wide && !turned) {
             // A thick stroke turning away from the line it is stepped along gives long runs too:
-            // where its pixels around show a clear direction of another slope, it is stepped along
-            // that one.
+            // where its pixels around show a clear direction of another slope, and the run across
+            // that one is the stroke's (not a marker's), it is stepped along that one.
             const TracedPoint on = xMajor ? TracedPoint{double(line), run->centre}
                                           : TracedPoint{run->centre, double(line)};
             double elongation = 0;
@@ -460,8 +464,21 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
                 axis = {-axis.column, -axis.row};
             }
             turned = true;
+            auto strokeAcross = [&] {
+                const bool axisMajor = std::abs(axis.column) >= std::abs(axis.row);
+                const double axisSlope =
+                    axisMajor ? axis.row / axis.column : axis.column / axis.row;
+                const double axisExpected =
+                    width_ * std::sqrt(1 + axisSlope * axisSlope) + std::abs(axisSlope);
+                const std::optional<Run> across =
+                    RunAt(axisMajor, std::int32_t(std::lround(axisMajor ? on.column : on.row)),
+                          axisMajor ? on.row : on.column, axisExpected / 2 + 1.5,
+                          std::int32_t(3 * axisExpected + 6));
+                return across && across->length <= kWideRun * axisExpected + kWideExtra;
+            };
             if (elongation >= kClearElongation &&
-                axis.column * heading.column + axis.row * heading.row < kTurnCosine) {
+                axis.column * heading.column + axis.row * heading.row < kTurnCosine &&
+                strokeAcross()) {
                 heading = axis;
                 // The centres before the turn no longer give the direction.
                 recent.assign(1, last);
@@ -513,7 +530,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         position = centre;
         if (settling > 0) {
             --settling;
-        } else if (!wide && !cut) {
+        } else if (!wide && !cut && run->length <= expected + kSteerExtra) {
             recent.push_back(centre);
             if (recent.size() > kDirectionSteps + 1) {
                 recent.pop_front();
