@@ -92,9 +92,8 @@ CurveFigures Measure(const std::vector<zelmora::TracedPoint>& points, const Trut
 
 // The curves followed on their centre lines from end to end: every point within kOffCurve of the
 // curve drawn and the mean distance a fraction of a pixel. The figures of every curve are shown;
-// the ones listed here hold the goal (the others, the misses, are what the report names: a curve
-// with markers on it, the dash-dot and dotted lines, the JPEG scans of the patterned lines and the
-// sine).
+// the ones listed here hold the goal (the others, the misses, are what the report names: the JPEG
+// scan of the curve with markers).
 struct CurveGoal {
     const char* name; // the chart's file and the curve's name
     double mean;
@@ -105,13 +104,21 @@ const CurveGoal kCurveGoals[] = {
     {"legend.png under", 0.15},
     {"legend.png other", 0.15},
     {"lines.png sin", 0.15},
+    {"lines.png markers", 0.15},
+    {"lines.png markers (by the grid)", 0.15},
     {"lines.png falling", 0.15},
+    {"lines-q50.jpg sin", 0.5},
     {"lines-q50.jpg falling", 0.5},
     {"loglog.png square", 0.15},
     {"loglog.png root", 0.15},
     {"loop.png loop", 0.15},
     {"styles.png dashed", 0.15},
+    {"styles.png dotted", 0.15},
+    {"styles.png dashdot", 0.15},
     {"styles.png thin", 0.15},
+    {"styles-q50.jpg dashed", 0.5},
+    {"styles-q50.jpg dotted", 0.5},
+    {"styles-q50.jpg dashdot", 0.5},
     {"styles-q50.jpg thin", 0.5},
     {"tanh.png tanh", 0.15},
     {"gnuplot-lines.png gnuplot", 0.25},

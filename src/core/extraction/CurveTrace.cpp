@@ -25,8 +25,12 @@ constexpr std::int32_t kEdgePixels = 2;
 // Where the curve pixels within kShapeRadius show no clear direction (kClearElongation: a dot of
 // a dotted line, a crossing), the direction is taken over kWideShapeRadius.
 constexpr std::int32_t kWideShapeRadius = 10;
-// The width is also measured this far and twice as far from the seed either way along the stroke.
+// The width is also measured at up to kWidthSteps steps of this many pixels from the seed either
+// way along the stroke, farther than a marker drawn on the line reaches from its centre; at up to
+// kNearWidthSteps where the stroke shows no clear direction.
 constexpr std::int32_t kWidthOffset = 3;
+constexpr std::int32_t kWidthSteps = 5;
+constexpr std::int32_t kNearWidthSteps = 2;
 // Curve pixels the path leaves this far from its centre line belong to another branch when there
 // are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
 constexpr double kCoverMargin = 2.5;
@@ -173,15 +177,29 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
             direction = around;
         }
     }
-    std::vector<double> widths;
-    for (const std::int32_t k :
-         {0, -kWidthOffset, kWidthOffset, -2 * kWidthOffset, 2 * kWidthOffset}) {
+    // The widths where the stroke runs in a clear direction: not across a marker drawn on it, a
+    // crossing or a dot; those near the seed where it runs in none (a dotted line).
+    std::vector<double> near;
+    std::vector<double> clear;
+    for (std::int32_t i = -kWidthSteps; i <= kWidthSteps; ++i) {
+        const std::int32_t k = i * kWidthOffset;
         const Pixel p{seed.column + std::int32_t(std::lround(k * direction.column)),
                       seed.row + std::int32_t(std::lround(k * direction.row))};
-        if (tiles.Inside(p.column, p.row) && CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
-            widths.push_back(widthAt(p));
+        if (!tiles.Inside(p.column, p.row) ||
+            !CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+            continue;
+        }
+        const double width = widthAt(p);
+        if (std::abs(i) <= kNearWidthSteps) {
+            near.push_back(width);
+        }
+        double shape = 0;
+        MainAxis(tiles, {double(p.column), double(p.row)}, kShapeRadius, shape);
+        if (shape >= kClearElongation) {
+            clear.push_back(width);
         }
     }
+    std::vector<double>& widths = clear.empty() ? near : clear;
     std::nth_element(widths.begin(), widths.begin() + std::ptrdiff_t(widths.size() / 2),
                      widths.end());
     return {std::max(1.0, widths[widths.size() / 2]), direction};
@@ -240,8 +258,18 @@ public:
                   [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
-    // Whether a position of the path lies within radius (at most kCell) of p.
-    bool Covers(TracedPoint p, double radius) const {
+    // Whether a position of the path lies within radius (at most kCell) of p. The pixels asked
+    // about one after another mostly lie side by side: the position that covered the last one is
+    // tried first.
+    bool Covers(TracedPoint p, double radius) {
+        auto near = [&](TracedPoint c) {
+            const double dc = c.column - p.column;
+            const double dr = c.row - p.row;
+            return dc * dc + dr * dr <= radius * radius;
+        };
+        if (last_ && near(*last_)) {
+            return true;
+        }
         const std::int64_t cx = Cell(p.column);
         const std::int64_t cy = Cell(p.row);
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -251,8 +279,8 @@ public:
                     cells_.begin(), cells_.end(), k,
                     [](const auto& cell, std::int64_t value) { return cell.first < value; });
                 for (; it != cells_.end() && it->first == k; ++it) {
-                    if (std::hypot(it->second.column - p.column, it->second.row - p.row) <=
-                        radius) {
+                    if (near(it->second)) {
+                        last_ = it->second;
                         return true;
                     }
                 }
@@ -268,11 +296,12 @@ private:
     static std::int64_t Key(std::int64_t cx, std::int64_t cy) { return cx * 1'000'003 + cy; }
 
     std::vector<std::pair<std::int64_t, TracedPoint>> cells_;
+    std::optional<TracedPoint> last_;
 };
 
 // The region's pixels farther than the stroke's half width (and kCoverMargin) from the path.
 std::vector<Pixel> Uncovered(const Region& region, const CurvePath& path, double width) {
-    const PathCover cover(path);
+    PathCover cover(path);
     const double radius = std::min(PathCover::kCell, width / 2 + kCoverMargin);
     std::vector<Pixel> left;
     for (const Pixel& p : region.all) {
@@ -286,7 +315,7 @@ std::vector<Pixel> Uncovered(const Region& region, const CurvePath& path, double
 // Whether most of the branch runs apart from the path: not the path followed once more from a
 // marker's edge.
 bool Apart(const CurvePath& branch, const CurvePath& path, double width) {
-    const PathCover cover(path);
+    PathCover cover(path);
     const double radius = std::min(PathCover::kCell, width + kCoverMargin);
     std::size_t apart = 0;
     for (const TracedPoint& c : branch.centres) {

@@ -13,6 +13,9 @@ constexpr std::size_t kDirectionSteps = 5;
 // A run longer than this many times the stroke's run (plus kWideExtra) is not the stroke alone.
 constexpr double kWideRun = 1.7;
 constexpr double kWideExtra = 2;
+// A run longer than the stroke's by this many pixels (a marker's edge, a crossing ahead) gives a
+// centre but does not turn the direction.
+constexpr double kSteerExtra = 3.5;
 // Gaps bridged, in steps: in a solid stroke; before the stroke's pattern is known; at most in a
 // patterned one; under something of another colour.
 constexpr std::int32_t kSolidGap = 3;
@@ -21,6 +24,25 @@ constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
 // A leg whose last wide run lies at most this many steps before its end ended in a marker.
 constexpr std::ptrdiff_t kMarkerTail = 6;
+// The runs across a marker's edges are short; the line is clear of it this many lines before and
+// after its wide runs.
+constexpr std::size_t kMarkerEdge = 4;
+// The lines on a marker's two sides meet at the data point when they bend by at least the angle
+// of this sine, and no farther than kBendReach from the marker's centroid.
+constexpr double kBendSine = 0.1;
+constexpr double kBendReach = 2;
+// A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
+// of its ends turn it by a few degrees at most.
+constexpr double kMinChord = 10;
+// A run beyond a gap weighing less than this many stroke widths of full pixels, with nothing on
+// the line after it, is a speck.
+constexpr double kSpeckWidths = 1.5;
+// A leg that ends at the frame goes on to the side's centre line when that lies at most this
+// many stroke widths (and kFrameReachExtra pixels) ahead.
+constexpr double kFrameReachWidths = 2;
+constexpr double kFrameReachExtra = 6;
+// A run at a leg's end weighing less than this many stroke widths of full pixels is a tint.
+constexpr double kFaintEndWidths = 0.6;
 // The tangent of the half angle of the cone a gap's far side is looked for in.
 constexpr double kGapSpread = 0.35;
 // A long run turns the direction to that of the stroke's pixels within its width and this many
@@ -36,10 +58,69 @@ constexpr double kMinLoop = 30;
 constexpr std::int64_t kMaxSteps = 4'000'000;
 // The cone looked along for the stroke going on after a gap: its half angle's tangent.
 constexpr double kConeSlope = 0.25;
+// A piece of the stroke holds curve pixels weighing this many stroke widths of full pixels within
+// kStrokeRadius of one of them (a faint speck on a grid line, a JPEG's noise, does not).
+constexpr std::int32_t kStrokeRadius = 2;
+constexpr double kStrokeWidths = 2;
+
+// How far along the ray from a position in the direction given (a unit vector) the centre line
+// of the nearest frame side ahead lies.
+std::optional<double> ToSide(const PlotFrame& frame, TracedPoint from, TracedPoint direction) {
+    std::optional<double> nearest;
+    for (const FrameSide* side : {&frame.left, &frame.top, &frame.right, &frame.bottom}) {
+        const double alongColumn = side->to.column - side->from.column;
+        const double alongRow = side->to.row - side->from.row;
+        const double across = direction.column * alongRow - direction.row * alongColumn;
+        if (std::abs(across) < 1e-9) {
+            continue;
+        }
+        const double t = ((side->from.column - from.column) * alongRow -
+                          (side->from.row - from.row) * alongColumn) /
+                         across;
+        if (t >= 0 && (!nearest || t < *nearest)) {
+            nearest = t;
+        }
+    }
+    return nearest;
+}
 
 TracedPoint Unit(TracedPoint v) {
     const double length = std::hypot(v.column, v.row);
     return length > 0 ? TracedPoint{v.column / length, v.row / length} : TracedPoint{1, 0};
+}
+
+// Where the line through `entry` in direction `in` meets the one through `exit` in direction
+// `out` (unit vectors), if within kBendReach of `near`; lines that barely bend meet anywhere near
+// it, and its foot on the first line is taken.
+std::optional<TracedPoint> Meet(TracedPoint entry, TracedPoint in, TracedPoint exit,
+                                TracedPoint out, TracedPoint near) {
+    const double sine = in.column * out.row - in.row * out.column;
+    const double a =
+        std::abs(sine) >= kBendSine
+            ? ((exit.column - entry.column) * out.row - (exit.row - entry.row) * out.column) / sine
+            : (near.column - entry.column) * in.column + (near.row - entry.row) * in.row;
+    const TracedPoint meet{entry.column + a * in.column, entry.row + a * in.row};
+    if (std::hypot(meet.column - near.column, meet.row - near.row) > kBendReach) {
+        return std::nullopt;
+    }
+    return meet;
+}
+
+// Moves positions across the lines they lie on (columns when xMajor) onto the straight segments
+// from `entry` to `corner` and from there to `exit`.
+void OntoBend(std::vector<TracedPoint>::iterator first, std::vector<TracedPoint>::iterator last,
+              TracedPoint entry, TracedPoint corner, TracedPoint exit, bool xMajor) {
+    auto along = [&](TracedPoint p) { return xMajor ? p.column : p.row; };
+    auto across = [&](TracedPoint p) { return xMajor ? p.row : p.column; };
+    for (auto c = first; c != last; ++c) {
+        const bool before = (along(*c) - along(corner)) * (along(entry) - along(corner)) > 0;
+        const TracedPoint p = before ? entry : corner;
+        const TracedPoint q = before ? corner : exit;
+        const double span = along(q) - along(p);
+        const double t =
+            std::abs(span) >= 1 ? std::clamp((along(*c) - along(p)) / span, 0.0, 1.0) : 0.5;
+        (xMajor ? c->row : c->column) = across(p) + t * (across(q) - across(p));
+    }
 }
 
 } // namespace
@@ -184,6 +265,45 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         return std::all_of(masses.begin() + std::ptrdiff_t(from),
                            masses.begin() + std::ptrdiff_t(to), [](double m) { return m > 0; });
     };
+    // The wide runs of a marker drawn on the line: where the first one's centre lies among the
+    // centres, and their weights and weighed centres, the marker's centroid; the last marker's.
+    struct Marker {
+        std::size_t from = 0;
+        // The clean runs after it so far.
+        std::size_t after = 0;
+        double mass = 0;
+        TracedPoint sum{0, 0};
+        TracedPoint Centroid() const { return {sum.column / mass, sum.row / mass}; }
+    };
+    std::optional<Marker> marker;
+    std::optional<TracedPoint> lastMarker;
+    // The line is drawn from data point to data point, and a marker sits on each (on whole
+    // pixels, where the line is not): through a marker the centre line runs straight to the data
+    // point, where the lines on its two sides meet (near the marker's centroid), and on from there.
+    auto bend = [&](const Marker& m, bool xMajor) {
+        const std::size_t first = m.from - std::min(m.from, kMarkerEdge);
+        const TracedPoint entry = first > 0 ? leg.centres[first - 1] : start;
+        // Where the line is clear of the marker after it, and whether it goes on far enough
+        // there to give its direction (not when a gap or the leg's end comes first).
+        const bool through = m.after > kMarkerEdge + kDirectionSteps;
+        const std::size_t clear = through       ? leg.centres.size() - 1 - kDirectionSteps
+                                  : m.after > 0 ? leg.centres.size() - 1
+                                                : leg.centres.size();
+        const TracedPoint centroid = m.Centroid();
+        const TracedPoint exit = clear < leg.centres.size() ? leg.centres[clear] : centroid;
+        TracedPoint corner = centroid;
+        if (through && first > kDirectionSteps && clean(first - 1 - kDirectionSteps, first) &&
+            clean(clear, leg.centres.size())) {
+            const TracedPoint before = leg.centres[first - 1 - kDirectionSteps];
+            const TracedPoint after = leg.centres.back();
+            corner = Meet(entry, Unit({entry.column - before.column, entry.row - before.row}), exit,
+                          Unit({after.column - exit.column, after.row - exit.row}), centroid)
+                         .value_or(centroid);
+        }
+        OntoBend(leg.centres.begin() + std::ptrdiff_t(first),
+                 leg.centres.begin() + std::ptrdiff_t(clear), entry, corner, exit, xMajor);
+        lastMarker = corner;
+    };
     // The centroid of the piece's clean runs: a dot's centre.
     auto centroid = [&]() -> std::optional<TracedPoint> {
         double sum = 0;
@@ -233,6 +353,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const std::size_t cap = capLines(heading);
         TracedPoint from = anchor;
         TracedPoint to = leg.centres.back();
+        std::size_t fromIndex = pieceStart;
         if (isDot(length, cap)) {
             const std::optional<TracedPoint> c = centroid();
             if (!c) {
@@ -251,6 +372,13 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             }
             to = leg.centres[end - 1];
             from = leg.centres[back];
+            fromIndex = back;
+        }
+        // A short piece gives no direction of its own: the chord reaches back over the sure
+        // centres before it to kMinChord.
+        for (std::size_t i = fromIndex;
+             i > 0 && std::hypot(to.column - from.column, to.row - from.row) < kMinChord; --i) {
+            from = leg.centres[i - 1];
         }
         const TracedPoint chord{to.column - from.column, to.row - from.row};
         heading = std::hypot(chord.column, chord.row) >= 2 ? Unit(chord) : pieceHeading;
@@ -284,8 +412,17 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         // Across a gap the stroke is looked for in a cone, as the direction the piece before it
         // gives is a little off.
         const double reach = expected / 2 + 1.5 + kGapSpread * misses;
-        const std::optional<Run> run =
+        std::optional<Run> run =
             RunAt(xMajor, line, predicted, reach, std::int32_t(3 * expected + 6));
+        // Beyond a gap, a faint run with nothing on the line after it is a speck (a JPEG's noise
+        // on a grid line, say), not the stroke going on.
+        if (run && misses > 0 && run->mass < kSpeckWidths * width_ * CurveColour::kFullWeight) {
+            const std::int32_t next = line + (major > 0 ? 1 : -1);
+            const double there = run->centre + slope * (next - line);
+            if (!RunAt(xMajor, next, there, expected / 2 + 1, std::int32_t(3 * expected + 6))) {
+                run.reset();
+            }
+        }
         if (!run) {
             if (misses == 0) {
                 acrossGap();
@@ -316,8 +453,8 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const bool cut = !run->clear && run->length < expected - 0.5;
         if (wide && !turned) {
             // A thick stroke turning away from the line it is stepped along gives long runs too:
-            // where its pixels around show a clear direction of another slope, it is stepped along
-            // that one.
+            // where its pixels around show a clear direction of another slope, and the run across
+            // that one is the stroke's (not a marker's), it is stepped along that one.
             const TracedPoint on = xMajor ? TracedPoint{double(line), run->centre}
                                           : TracedPoint{run->centre, double(line)};
             double elongation = 0;
@@ -327,8 +464,21 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
                 axis = {-axis.column, -axis.row};
             }
             turned = true;
+            auto strokeAcross = [&] {
+                const bool axisMajor = std::abs(axis.column) >= std::abs(axis.row);
+                const double axisSlope =
+                    axisMajor ? axis.row / axis.column : axis.column / axis.row;
+                const double axisExpected =
+                    width_ * std::sqrt(1 + axisSlope * axisSlope) + std::abs(axisSlope);
+                const std::optional<Run> across =
+                    RunAt(axisMajor, std::int32_t(std::lround(axisMajor ? on.column : on.row)),
+                          axisMajor ? on.row : on.column, axisExpected / 2 + 1.5,
+                          std::int32_t(3 * axisExpected + 6));
+                return across && across->length <= kWideRun * axisExpected + kWideExtra;
+            };
             if (elongation >= kClearElongation &&
-                axis.column * heading.column + axis.row * heading.row < kTurnCosine) {
+                axis.column * heading.column + axis.row * heading.row < kTurnCosine &&
+                strokeAcross()) {
                 heading = axis;
                 // The centres before the turn no longer give the direction.
                 recent.assign(1, last);
@@ -341,7 +491,15 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
                                                          : TracedPoint{run->centre, double(line)});
         if (misses > 0) {
             if (!occluded) {
-                longestGap = std::max(longestGap, misses);
+                // The gap's own length: a piece reached at the side of the cone lies farther
+                // than the lines missed.
+                const auto across = std::int32_t(
+                    std::hypot(centre.column - last.column, centre.row - last.row) - 1);
+                longestGap = std::max({longestGap, misses, across});
+            }
+            if (marker) {
+                bend(*marker, xMajor);
+                marker.reset();
             }
             settle(false);
             pieceStart = leg.centres.size();
@@ -356,11 +514,23 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         leg.centres.push_back(centre);
         wides.push_back(wide);
         masses.push_back(wide || cut ? 0.0 : run->mass);
+        if (wide) {
+            if (!marker) {
+                marker = Marker{leg.centres.size() - 1};
+            }
+            marker->after = 0;
+            marker->mass += run->mass;
+            marker->sum.column += run->mass * (xMajor ? double(line) : run->centre);
+            marker->sum.row += run->mass * (xMajor ? run->centre : double(line));
+        } else if (marker && !cut && ++marker->after > kMarkerEdge + kDirectionSteps) {
+            bend(*marker, xMajor);
+            marker.reset();
+        }
         last = centre;
         position = centre;
         if (settling > 0) {
             --settling;
-        } else if (!wide && !cut) {
+        } else if (!wide && !cut && run->length <= expected + kSteerExtra) {
             recent.push_back(centre);
             if (recent.size() > kDirectionSteps + 1) {
                 recent.pop_front();
@@ -382,6 +552,16 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             leg.end = End::Limit;
         }
     }
+    if (marker) {
+        bend(*marker, std::abs(heading.column) >= std::abs(heading.row));
+    }
+    // Runs far fainter than one across the stroke at its end are a tint on a line the curve ends
+    // at (a JPEG's colour spread over a grid line), not the stroke.
+    const double faint = kFaintEndWidths * width_ * CurveColour::kFullWeight;
+    while (!leg.centres.empty() && masses.back() > 0 && masses.back() < faint) {
+        erase(leg.centres.size() - 1, leg.centres.size());
+    }
+    pieceStart = std::min(pieceStart, leg.centres.size());
     if (afterGap) {
         settle(true);
     }
@@ -398,9 +578,32 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         const TracedPoint from = leg.centres[first];
         const TracedPoint to = leg.centres.back();
         leg.centres.resize(first);
-        leg.centres.push_back({(from.column + to.column) / 2, (from.row + to.row) / 2});
+        leg.centres.push_back(lastMarker.value_or(
+            TracedPoint{(from.column + to.column) / 2, (from.row + to.row) / 2}));
+    } else if (leg.end == End::Frame && frame_ != nullptr && !leg.centres.empty()) {
+        // The plotting program cut the curve off at the frame side's centre line; the leg stops
+        // a line or two before the side's inner edge, or where the side's own colour cuts the
+        // stroke, and goes on along its direction to the side.
+        const TracedPoint end = leg.centres.back();
+        const std::optional<double> reach = ToSide(*frame_, end, heading);
+        if (reach && *reach <= kFrameReachWidths * width_ + kFrameReachExtra) {
+            leg.centres.push_back(
+                {end.column + *reach * heading.column, end.row + *reach * heading.row});
+        }
     }
     return leg;
+}
+
+bool PathFollower::StrokeAround(std::int32_t column, std::int32_t row) {
+    double mass = 0;
+    for (std::int32_t r = row - kStrokeRadius; r <= row + kStrokeRadius; ++r) {
+        for (std::int32_t c = column - kStrokeRadius; c <= column + kStrokeRadius; ++c) {
+            if (tiles_.Inside(c, r) && CurveColour::IsMember(tiles_.Weight(c, r))) {
+                mass += tiles_.Weight(c, r);
+            }
+        }
+    }
+    return mass >= kStrokeWidths * width_ * CurveColour::kFullWeight;
 }
 
 bool PathFollower::GoesOnAhead(TracedPoint from, TracedPoint direction, double reach) {
@@ -417,7 +620,7 @@ bool PathFollower::GoesOnAhead(TracedPoint from, TracedPoint direction, double r
                 (frame_ != nullptr && !frame_->Contains(c, r, 0.5))) {
                 continue;
             }
-            if (CurveColour::IsMember(tiles_.Weight(column, row))) {
+            if (CurveColour::IsMember(tiles_.Weight(column, row)) && StrokeAround(column, row)) {
                 return true;
             }
         }

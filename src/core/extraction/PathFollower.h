@@ -62,6 +62,8 @@ private:
         // The sum of its weights.
         double mass;
     };
+    // Whether the curve pixels around a position are a piece of the stroke, not a speck.
+    bool StrokeAround(std::int32_t column, std::int32_t row);
     std::optional<Run> RunAt(bool xMajor, std::int32_t line, double predicted, double reach,
                              std::int32_t longest);
 

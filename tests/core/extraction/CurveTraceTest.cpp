@@ -286,6 +286,14 @@ TEST(TraceCurve, SaysWhereItStoppedBeforeAGapTheCurveGoesOnAfter) {
     ASSERT_EQ(curve->stops.size(), 1u);
     EXPECT_EQ(curve->stops[0].column, 80);
     EXPECT_EQ(curve->path.centres.back().column, 80);
+    // Where the curve ends, a faint pixel of its colour farther on (a JPEG's noise on a grid
+    // line) is not the curve going on.
+    Raster ends(200, 40);
+    ends.Row(20, 0, 80, Red);
+    ends.Set(140, 20, HalfRed);
+    const std::optional<FollowedCurve> ended = FollowCurve(ends.Source(), 40, 20, {}, std::nullopt);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->stops.empty());
 }
 
 TEST(TraceCurve, StopsAtThePicturesEdgesAndStaysInsideTheFrame) {
@@ -296,16 +304,16 @@ TEST(TraceCurve, StopsAtThePicturesEdgesAndStaysInsideTheFrame) {
     const std::vector<TracedPoint> whole = TraceCurve(r.Source(), 50, 42, {25});
     EXPECT_EQ(Columns(whole), (std::vector<double>{0, 25, 50, 75, 99}));
     EXPECT_EQ(Rows(whole), std::vector<double>(5, 42.5));
-    // A box round the middle: the curve is followed up to its inner edges only, its lines'
-    // anti-aliased edges left out.
+    // A box round the middle: the curve is followed inside it and ends where the box's sides cut
+    // it off, on their centre lines, without a point beyond them.
     r.Column(20, 10, 90, Black);
     r.Column(80, 10, 90, Black);
     r.Row(10, 20, 80, Black);
     r.Row(90, 20, 80, Black);
     const std::vector<TracedPoint> framed = TraceCurve(r.Source(), 50, 42, {10});
     ASSERT_FALSE(framed.empty());
-    EXPECT_EQ(framed.front().column, 22);
-    EXPECT_EQ(framed.back().column, 78);
+    EXPECT_EQ(framed.front().column, 20);
+    EXPECT_EQ(framed.back().column, 80);
 }
 
 TEST(TraceCurve, ReadsOnlyTheCurvesNeighbourhood) {
