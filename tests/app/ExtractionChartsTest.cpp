@@ -146,7 +146,11 @@ TEST(ExtractionCharts, CurvesAreFollowedFromEndToEndOnTheirCentreLines) {
                 const std::string name = (NameOf(chart) + " " + curve.name +
                                           (click == curve.gridClick ? " (by the grid)" : ""))
                                              .toStdString();
-                ASSERT_TRUE(followed) << name;
+                EXPECT_TRUE(followed) << name;
+                if (!followed) {
+                    std::cout << name << ": not followed\n";
+                    continue;
+                }
                 const std::vector<zelmora::TracedPoint> points =
                     zelmora::PointsAlong(followed->path, zelmora::kTraceSpacing);
                 const CurveFigures f = Measure(points, curve, followed->stops.size());

@@ -31,6 +31,8 @@ constexpr std::int32_t kWideShapeRadius = 10;
 constexpr std::int32_t kWidthOffset = 3;
 constexpr std::int32_t kWidthSteps = 5;
 constexpr std::int32_t kNearWidthSteps = 2;
+// The neighbours of a pixel that lie ahead of it along the stroke: within about 45 degrees.
+constexpr double kAheadCosine = 0.7;
 // Curve pixels the path leaves this far from its centre line belong to another branch when there
 // are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
 constexpr double kCoverMargin = 2.5;
@@ -181,6 +183,26 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
     // crossing or a dot; those near the seed where it runs in none (a dotted line).
     std::vector<double> near;
     std::vector<double> clear;
+    // A pixel at the end of a dot or a dash (none of the curve's colour next to it ahead along
+    // the stroke, or behind) lies across the piece only in part: its runs are thinner than the
+    // stroke.
+    auto pieceEnd = [&](Pixel p) {
+        for (const double sign : {1.0, -1.0}) {
+            bool inked = false;
+            for (std::int32_t dr = -1; dr <= 1 && !inked; ++dr) {
+                for (std::int32_t dc = -1; dc <= 1 && !inked; ++dc) {
+                    const double ahead =
+                        sign * (dc * direction.column + dr * direction.row) / std::hypot(dc, dr);
+                    inked = (dc != 0 || dr != 0) && ahead >= kAheadCosine &&
+                            share(p.column + dc, p.row + dr) > 0;
+                }
+            }
+            if (!inked) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (std::int32_t i = -kWidthSteps; i <= kWidthSteps; ++i) {
         const std::int32_t k = i * kWidthOffset;
         const Pixel p{seed.column + std::int32_t(std::lround(k * direction.column)),
@@ -195,7 +217,7 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
         }
         double shape = 0;
         MainAxis(tiles, {double(p.column), double(p.row)}, kShapeRadius, shape);
-        if (shape >= kClearElongation) {
+        if (shape >= kClearElongation && !pieceEnd(p)) {
             clear.push_back(width);
         }
     }
