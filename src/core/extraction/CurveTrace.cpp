@@ -31,8 +31,11 @@ constexpr std::int32_t kWideShapeRadius = 10;
 constexpr std::int32_t kWidthOffset = 3;
 constexpr std::int32_t kWidthSteps = 5;
 constexpr std::int32_t kNearWidthSteps = 2;
-// The neighbours of a pixel that lie ahead of it along the stroke: within about 45 degrees.
+// The neighbours of a pixel that lie ahead of it along the stroke: within about 45 degrees. A
+// piece goes on ahead where one of them holds this share of the curve's colour (less is the halo
+// a JPEG leaves around a dash's end).
 constexpr double kAheadCosine = 0.7;
+constexpr double kAheadShare = 0.3;
 // Curve pixels the path leaves this far from its centre line belong to another branch when there
 // are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
 constexpr double kCoverMargin = 2.5;
@@ -183,7 +186,7 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
     // crossing or a dot; those near the seed where it runs in none (a dotted line).
     std::vector<double> near;
     std::vector<double> clear;
-    // A pixel at the end of a dot or a dash (none of the curve's colour next to it ahead along
+    // A pixel at the end of a dot or a dash (little of the curve's colour next to it ahead along
     // the stroke, or behind) lies across the piece only in part: its runs are thinner than the
     // stroke.
     auto pieceEnd = [&](Pixel p) {
@@ -194,7 +197,7 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
                     const double ahead =
                         sign * (dc * direction.column + dr * direction.row) / std::hypot(dc, dr);
                     inked = (dc != 0 || dr != 0) && ahead >= kAheadCosine &&
-                            share(p.column + dc, p.row + dr) > 0;
+                            share(p.column + dc, p.row + dr) > kAheadShare;
                 }
             }
             if (!inked) {
