@@ -91,19 +91,28 @@ TracedPoint Unit(TracedPoint v) {
 
 // Where the line through `entry` in direction `in` meets the one through `exit` in direction
 // `out` (unit vectors), if within kBendReach of `near`; lines that barely bend meet anywhere near
-// it, and its foot on the first line is taken.
+// it, and its foot on the first line is taken. Where `near` lies farther from lines that barely
+// bend (the centroid of a crossing, not of a marker on the line), they run straight on: its foot
+// on the chord from `entry` to `exit`.
 std::optional<TracedPoint> Meet(TracedPoint entry, TracedPoint in, TracedPoint exit,
                                 TracedPoint out, TracedPoint near) {
     const double sine = in.column * out.row - in.row * out.column;
+    const bool straight = std::abs(sine) < kBendSine;
     const double a =
-        std::abs(sine) >= kBendSine
+        !straight
             ? ((exit.column - entry.column) * out.row - (exit.row - entry.row) * out.column) / sine
             : (near.column - entry.column) * in.column + (near.row - entry.row) * in.row;
     const TracedPoint meet{entry.column + a * in.column, entry.row + a * in.row};
-    if (std::hypot(meet.column - near.column, meet.row - near.row) > kBendReach) {
+    if (std::hypot(meet.column - near.column, meet.row - near.row) <= kBendReach) {
+        return meet;
+    }
+    if (!straight) {
         return std::nullopt;
     }
-    return meet;
+    const TracedPoint chord = Unit({exit.column - entry.column, exit.row - entry.row});
+    const double b =
+        (near.column - entry.column) * chord.column + (near.row - entry.row) * chord.row;
+    return TracedPoint{entry.column + b * chord.column, entry.row + b * chord.row};
 }
 
 // Moves positions across the lines they lie on (columns when xMajor) onto the straight segments
