@@ -28,9 +28,10 @@ constexpr std::ptrdiff_t kMarkerTail = 6;
 // after its wide runs.
 constexpr std::size_t kMarkerEdge = 4;
 // The lines on a marker's two sides meet at the data point when they bend by at least the angle
-// of this sine, and no farther than kBendReach from the marker's centroid.
+// of this sine, and no farther than kBendReach from the marker's centroid (a filled triangle's
+// centroid lies 2 px from its data point at 8 px).
 constexpr double kBendSine = 0.1;
-constexpr double kBendReach = 2;
+constexpr double kBendReach = 3;
 // A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
 // of its ends turn it by a few degrees at most.
 constexpr double kMinChord = 10;
