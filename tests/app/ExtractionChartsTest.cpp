@@ -124,6 +124,10 @@ const CurveGoal kCurveGoals[] = {
     {"styles-q50.jpg dashdot", 0.5, 2},
     {"styles-q50.jpg thin", 0.5, 2},
     {"tanh.png tanh", 0.15, 1},
+    {"thick.png dotted", 0.15, 1},
+    {"thick.png line", 0.15, 1},
+    {"thick-q50.jpg dotted", 0.5, 2},
+    {"thick-q50.jpg line", 0.5, 2},
     {"gnuplot-lines.png gnuplot", 0.25, 1},
 };
 
