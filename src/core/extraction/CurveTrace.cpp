@@ -245,7 +245,8 @@ std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stro
         return std::nullopt;
     }
     Traced traced;
-    const PathFollower::Leg forward = follower.Follow(*start, stroke.direction, *start);
+    PathFollower::Leg forward = follower.Follow(*start, stroke.direction, *start);
+    follower.PastMarkers(forward);
     auto stopped = [&](const PathFollower::Leg& leg) {
         const TracedPoint end = leg.centres.empty() ? *start : leg.centres.back();
         if (leg.end == PathFollower::End::Gap &&
@@ -262,8 +263,9 @@ std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stro
         traced.path.closed = true;
         return traced;
     }
-    const PathFollower::Leg backward =
+    PathFollower::Leg backward =
         follower.Follow(*start, {-stroke.direction.column, -stroke.direction.row});
+    follower.PastMarkers(backward);
     stopped(backward);
     traced.path.centres.assign(backward.centres.rbegin(), backward.centres.rend());
     traced.path.centres.push_back(*start);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <numbers>
 
 namespace zelmora {
 
@@ -24,6 +25,17 @@ constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
 // A leg whose last wide run lies at most this many steps before its end ended in a marker.
 constexpr std::ptrdiff_t kMarkerTail = 6;
+// The line leaving a marker where a leg ended in it is looked for on rings around its centre,
+// from kExitMargin beyond the stroke's width to kMaxExitRadius: kExitBeyond beyond the first one
+// the marker's pixels no longer fill (a share kExitRingShare of its kExitAngles), turned away from
+// the way back by more than the angle of kExitBackCosine; at most kMaxMarkerExits a leg.
+constexpr std::int32_t kExitMargin = 3;
+constexpr std::int32_t kMaxExitRadius = 14;
+constexpr double kExitRingShare = 0.35;
+constexpr std::size_t kExitAngles = 120;
+constexpr double kExitBackCosine = 0.5;
+constexpr std::int32_t kExitBeyond = 4;
+constexpr int kMaxMarkerExits = 256;
 // The runs across a marker's edges are short; the line is clear of it this many lines before and
 // after its wide runs.
 constexpr std::size_t kMarkerEdge = 4;
@@ -590,6 +602,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         leg.centres.resize(first);
         leg.centres.push_back(lastMarker.value_or(
             TracedPoint{(from.column + to.column) / 2, (from.row + to.row) / 2}));
+        leg.inMarker = true;
     } else if (leg.end == End::Frame && frame_ != nullptr && !leg.centres.empty()) {
         // The plotting program cut the curve off at the frame side's centre line; the leg stops
         // a line or two before the side's inner edge, or where the side's own colour cuts the
@@ -602,6 +615,85 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         }
     }
     return leg;
+}
+
+std::optional<TracedPoint> PathFollower::MarkerExit(TracedPoint centre, TracedPoint incoming) {
+    const TracedPoint in = Unit(incoming);
+    // The ring of radius r around the marker's centre: whether a curve pixel lies at each angle.
+    std::vector<bool> member(kExitAngles);
+    auto ring = [&](std::int32_t radius) {
+        std::size_t members = 0;
+        for (std::size_t i = 0; i < kExitAngles; ++i) {
+            const double angle = 2 * std::numbers::pi * double(i) / double(kExitAngles);
+            const auto c = std::int32_t(std::lround(centre.column + radius * std::cos(angle)));
+            const auto r = std::int32_t(std::lround(centre.row + radius * std::sin(angle)));
+            member[i] = tiles_.Inside(c, r) && (frame_ == nullptr || frame_->Contains(c, r, 0.5)) &&
+                        CurveColour::IsMember(tiles_.Weight(c, r));
+            members += member[i] ? 1U : 0U;
+        }
+        return members;
+    };
+    std::int32_t radius = std::int32_t(std::ceil(width_)) + kExitMargin;
+    while (radius <= kMaxExitRadius &&
+           double(ring(radius)) > kExitRingShare * double(kExitAngles)) {
+        ++radius;
+    }
+    if (radius > kMaxExitRadius) {
+        return std::nullopt;
+    }
+    // A little beyond the marker, where the lines leaving it are clear of its edge, the line
+    // leaving it is the run of curve pixels turned farthest from the way back (the line it was
+    // entered by).
+    radius += kExitBeyond;
+    ring(radius);
+    std::optional<TracedPoint> best;
+    double bestBack = kExitBackCosine;
+    for (std::size_t i = 0; i < kExitAngles;) {
+        if (!member[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        TracedPoint sum{0, 0};
+        while (j < kExitAngles && member[j]) {
+            const double angle = 2 * std::numbers::pi * double(j) / double(kExitAngles);
+            sum.column += std::cos(angle);
+            sum.row += std::sin(angle);
+            ++j;
+        }
+        const TracedPoint d = Unit(sum);
+        const double back = -(d.column * in.column + d.row * in.row);
+        if (back < bestBack) {
+            bestBack = back;
+            best = TracedPoint{centre.column + radius * d.column, centre.row + radius * d.row};
+        }
+        i = j;
+    }
+    return best;
+}
+
+void PathFollower::PastMarkers(Leg& leg) {
+    for (int exits = 0; exits < kMaxMarkerExits && leg.inMarker && !leg.centres.empty(); ++exits) {
+        const TracedPoint centre = leg.centres.back();
+        const std::optional<TracedPoint> exit = MarkerExit(centre, leg.direction);
+        if (!exit) {
+            return;
+        }
+        const TracedPoint out = Unit({exit->column - centre.column, exit->row - centre.row});
+        const std::optional<TracedPoint> on = Centre(*exit, out);
+        if (!on) {
+            return;
+        }
+        Leg next = Follow(*on, out);
+        if (next.centres.size() < kDirectionSteps) {
+            return;
+        }
+        leg.centres.push_back(*on);
+        leg.centres.insert(leg.centres.end(), next.centres.begin(), next.centres.end());
+        leg.end = next.end;
+        leg.direction = next.direction;
+        leg.inMarker = next.inMarker;
+    }
 }
 
 bool PathFollower::StrokeAround(std::int32_t column, std::int32_t row) {
