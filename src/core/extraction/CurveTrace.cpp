@@ -15,6 +15,8 @@ namespace zelmora {
 
 namespace {
 
+// A seed on a faint pixel starts from the curve pixel nearest it within this many pixels.
+constexpr std::int32_t kSeedReach = 3;
 // The region of curve pixels bridges runs of up to this many pixels that are not the curve's.
 constexpr std::int32_t kMaxGap = 5;
 constexpr std::int32_t kBridgeRadius = kMaxGap + 1;
@@ -129,6 +131,25 @@ Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
         }
     }
     return region;
+}
+
+// The curve pixel nearest the seed within kSeedReach: the seed itself, unless it is a faint edge
+// pixel (a click between the dots of a dotted line).
+std::optional<Pixel> MemberNear(TraceTiles& tiles, Pixel seed) {
+    std::optional<Pixel> nearest;
+    std::int32_t best = kSeedReach * kSeedReach + 1;
+    for (std::int32_t dr = -kSeedReach; dr <= kSeedReach; ++dr) {
+        for (std::int32_t dc = -kSeedReach; dc <= kSeedReach; ++dc) {
+            const std::int32_t c = seed.column + dc;
+            const std::int32_t r = seed.row + dr;
+            if (dc * dc + dr * dr < best && tiles.Inside(c, r) &&
+                CurveColour::IsMember(tiles.Weight(c, r))) {
+                nearest = Pixel{c, r};
+                best = dc * dc + dr * dr;
+            }
+        }
+    }
+    return nearest;
 }
 
 // The stroke at the seed: its width across (from the weights of the column and the row through
@@ -426,10 +447,11 @@ std::optional<FollowedCurve> FollowCurve(const PictureSource& picture, std::int3
     const CurveColour colour(background, seed->colour, settings.tolerance);
     const PlotFrame* clip = frame ? &*frame : nullptr;
     TraceTiles tiles(picture, colour, clip);
-    if (!CurveColour::IsMember(tiles.Weight(seed->column, seed->row))) {
+    const std::optional<Pixel> found = MemberNear(tiles, {seed->column, seed->row});
+    if (!found) {
         return std::nullopt;
     }
-    const Pixel start{seed->column, seed->row};
+    const Pixel start = *found;
     const Stroke stroke = StrokeAt(tiles, start);
     PathFollower follower(tiles, clip, stroke.width);
     const double goesOnReach = kGoesOnShare * std::max(picture.width, picture.height);
