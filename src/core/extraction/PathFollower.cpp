@@ -44,6 +44,8 @@ constexpr std::size_t kMarkerEdge = 4;
 // centroid lies 2 px from its data point at 8 px).
 constexpr double kBendSine = 0.1;
 constexpr double kBendReach = 3;
+// Wide runs on at most this many lines are a crossing, not a marker.
+constexpr std::size_t kCrossingLines = 2;
 // A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
 // of its ends turn it by a few degrees at most.
 constexpr double kMinChord = 10;
@@ -102,6 +104,13 @@ TracedPoint Unit(TracedPoint v) {
     return length > 0 ? TracedPoint{v.column / length, v.row / length} : TracedPoint{1, 0};
 }
 
+// The foot of p on the line through a and b.
+TracedPoint Foot(TracedPoint p, TracedPoint a, TracedPoint b) {
+    const TracedPoint chord = Unit({b.column - a.column, b.row - a.row});
+    const double t = (p.column - a.column) * chord.column + (p.row - a.row) * chord.row;
+    return {a.column + t * chord.column, a.row + t * chord.row};
+}
+
 // Where the line through `entry` in direction `in` meets the one through `exit` in direction
 // `out` (unit vectors), if within kBendReach of `near`; lines that barely bend meet anywhere near
 // it, and its foot on the first line is taken. Where `near` lies farther from lines that barely
@@ -122,10 +131,7 @@ std::optional<TracedPoint> Meet(TracedPoint entry, TracedPoint in, TracedPoint e
     if (!straight) {
         return std::nullopt;
     }
-    const TracedPoint chord = Unit({exit.column - entry.column, exit.row - entry.row});
-    const double b =
-        (near.column - entry.column) * chord.column + (near.row - entry.row) * chord.row;
-    return TracedPoint{entry.column + b * chord.column, entry.row + b * chord.row};
+    return Foot(near, entry, exit);
 }
 
 // Moves positions across the lines they lie on (columns when xMajor) onto the straight segments
@@ -294,6 +300,8 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         // The clean runs after it so far.
         std::size_t after = 0;
         double mass = 0;
+        // Its wide runs.
+        std::size_t lines = 0;
         TracedPoint sum{0, 0};
         TracedPoint Centroid() const { return {sum.column / mass, sum.row / mass}; }
     };
@@ -321,6 +329,10 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             corner = Meet(entry, Unit({entry.column - before.column, entry.row - before.row}), exit,
                           Unit({after.column - exit.column, after.row - exit.row}), centroid)
                          .value_or(centroid);
+        } else if (m.lines <= kCrossingLines && clear < leg.centres.size()) {
+            // A line or two wider than the stroke is another curve of a like colour crossing it,
+            // not a marker: the stroke runs straight on through it.
+            corner = Foot(centroid, entry, exit);
         }
         OntoBend(leg.centres.begin() + std::ptrdiff_t(first),
                  leg.centres.begin() + std::ptrdiff_t(clear), entry, corner, exit, xMajor);
@@ -542,6 +554,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             }
             marker->after = 0;
             marker->mass += run->mass;
+            ++marker->lines;
             marker->sum.column += run->mass * (xMajor ? double(line) : run->centre);
             marker->sum.row += run->mass * (xMajor ? run->centre : double(line));
         } else if (marker && !cut && ++marker->after > kMarkerEdge + kDirectionSteps) {
