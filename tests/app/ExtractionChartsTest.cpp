@@ -93,9 +93,7 @@ CurveFigures Measure(const std::vector<zelmora::TracedPoint>& points, const Trut
 // The curves followed on their centre lines from end to end: every point within kOffCurve of the
 // curve drawn, the mean distance a fraction of a pixel and the largest within a pixel (two on a
 // JPEG scan). The figures of every curve are shown; the ones listed here hold the goal (the
-// others, the misses, are what the report names: the JPEG scan of the curve with markers; the
-// loop, whose centre line lies up to 1.24 px from each branch where the two merge into one wider
-// stroke at its tips).
+// others, the misses, are what the report names: the JPEG scan of the curve with markers).
 struct CurveGoal {
     const char* name; // the chart's file and the curve's name
     double mean;
@@ -114,7 +112,7 @@ const CurveGoal kCurveGoals[] = {
     {"lines-q50.jpg falling", 0.5, 2},
     {"loglog.png square", 0.15, 1},
     {"loglog.png root", 0.15, 1},
-    {"loop.png loop", 0.15, 1.25},
+    {"loop.png loop", 0.15, 1},
     {"styles.png dashed", 0.15, 1},
     {"styles.png dotted", 0.15, 1},
     {"styles.png dashdot", 0.15, 1},

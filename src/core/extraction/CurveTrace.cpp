@@ -48,6 +48,12 @@ constexpr double kApartShare = 0.5;
 // A branch joins the path where their ends lie within this many stroke widths (plus kJoinExtra).
 constexpr double kJoinWidths = 3;
 constexpr double kJoinExtra = 6;
+// Positions of a loop lie beside another branch when within the stroke's width (plus
+// kBesideMargin) of a position more than kBesideApartWidths widths (plus kBesideApartExtra)
+// positions away along the path.
+constexpr double kBesideMargin = 2;
+constexpr double kBesideApartWidths = 4;
+constexpr double kBesideApartExtra = 8;
 // Branches joined at most.
 constexpr int kMaxBranches = 3;
 // How far beyond a gap the stroke is looked for, as a share of the picture's larger side.
@@ -407,6 +413,66 @@ bool Join(CurvePath& path, CurvePath branch, double reach) {
     return true;
 }
 
+// A loop's two branches merge into one wider stroke at its tips, and the centre line there lies
+// between them: each position with a position of the other branch near it (not of its own
+// stretch of the path) is moved to its own side of the stroke.
+void SeparateBranches(PathFollower& follower, CurvePath& path, double width) {
+    std::vector<TracedPoint>& c = path.centres;
+    const double near = width + kBesideMargin;
+    const auto apart = std::size_t(std::ceil(kBesideApartWidths * width + kBesideApartExtra));
+    if (c.size() < 2 * apart + 3) {
+        return;
+    }
+    // The positions by the cells of side `near` they lie in.
+    auto cell = [&](TracedPoint p) {
+        return std::pair{std::int64_t(std::floor(p.column / near)),
+                         std::int64_t(std::floor(p.row / near))};
+    };
+    std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::size_t>> cells;
+    cells.reserve(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        cells.push_back({cell(c[i]), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    const std::vector<TracedPoint> before = c;
+    const std::size_t n = before.size() - 1; // the last position repeats the first
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const auto [cx, cy] = cell(before[i]);
+        std::optional<std::size_t> other;
+        double best = near;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const std::pair<std::int64_t, std::int64_t> key{cx + dx, cy + dy};
+                auto it =
+                    std::lower_bound(cells.begin(), cells.end(), std::pair{key, std::size_t(0)});
+                for (; it != cells.end() && it->first == key; ++it) {
+                    const std::size_t j = it->second % n;
+                    const std::size_t steps = std::min((i + n - j) % n, (j + n - i) % n);
+                    const double d = Distance(before[i], before[j]);
+                    if (steps > apart && d < best) {
+                        best = d;
+                        other = j;
+                    }
+                }
+            }
+        }
+        if (!other) {
+            continue;
+        }
+        const TracedPoint a = before[i - 1];
+        const TracedPoint b = before[i + 1];
+        const double length = Distance(a, b);
+        if (length <= 0) {
+            continue;
+        }
+        const TracedPoint direction{(b.column - a.column) / length, (b.row - a.row) / length};
+        if (const std::optional<TracedPoint> own =
+                follower.CentreBeside(before[i], direction, before[*other])) {
+            c[i] = *own;
+        }
+    }
+}
+
 // Drawing order: an open path from its end with the smaller column (the upper one among equals);
 // a loop from its leftmost position, first towards the larger rows.
 void Orient(CurvePath& path) {
@@ -485,6 +551,9 @@ std::optional<FollowedCurve> FollowCurve(const PictureSource& picture, std::int3
                 break;
             }
         }
+    }
+    if (traced->path.closed) {
+        SeparateBranches(follower, traced->path, stroke.width);
     }
     Orient(traced->path);
     return FollowedCurve{traced->path, traced->stops};

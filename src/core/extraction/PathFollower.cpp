@@ -14,6 +14,8 @@ constexpr std::size_t kDirectionSteps = 5;
 // A run longer than this many times the stroke's run (plus kWideExtra) is not the stroke alone.
 constexpr double kWideRun = 1.7;
 constexpr double kWideExtra = 2;
+// A run longer than the stroke's by this much holds two parts of a path side by side.
+constexpr double kMergeExtra = 1.5;
 // A run longer than the stroke's by this many pixels (a marker's edge, a crossing ahead) gives a
 // centre but does not turn the direction.
 constexpr double kSteerExtra = 3.5;
@@ -235,7 +237,7 @@ std::optional<PathFollower::Run> PathFollower::RunAt(bool xMajor, std::int32_t l
         return a < 0 || a >= size || weight(a) != CurveColour::kForeign;
     };
     const bool clear = edge(top, -1) & edge(bottom, 1);
-    return Run{moments / weights, double(bottom - top + 1), clear, weights};
+    return Run{moments / weights, double(bottom - top + 1), clear, weights, top, bottom};
 }
 
 std::optional<TracedPoint> PathFollower::Centre(TracedPoint start, TracedPoint direction) {
@@ -248,6 +250,47 @@ std::optional<TracedPoint> PathFollower::Centre(TracedPoint start, TracedPoint d
         return std::nullopt;
     }
     return xMajor ? TracedPoint{double(line), run->centre} : TracedPoint{run->centre, double(line)};
+}
+
+std::optional<TracedPoint> PathFollower::CentreBeside(TracedPoint start, TracedPoint direction,
+                                                      TracedPoint other) {
+    const bool xMajor = std::abs(direction.column) >= std::abs(direction.row);
+    const auto line = std::int32_t(std::lround(xMajor ? start.column : start.row));
+    const double across = xMajor ? start.row : start.column;
+    const double slope =
+        xMajor ? direction.row / direction.column : direction.column / direction.row;
+    const double expected = width_ * std::sqrt(1 + slope * slope) + std::abs(slope);
+    const std::optional<Run> run =
+        RunAt(xMajor, line, across, expected / 2 + 1.5, std::int32_t(3 * expected + 6));
+    if (!run || run->length <= expected + kMergeExtra) {
+        return std::nullopt;
+    }
+    const std::int32_t size = xMajor ? tiles_.Height() : tiles_.Width();
+    auto share = [&](std::int32_t a) {
+        if (a < 0 || a >= size) {
+            return 0.0;
+        }
+        const std::uint8_t w = xMajor ? tiles_.Weight(line, a) : tiles_.Weight(a, line);
+        return w == CurveColour::kForeign ? 0.0 : double(w) / CurveColour::kFullWeight;
+    };
+    // From the faint pixels beyond the run's end away from the other part inwards.
+    const std::int32_t side = across < (xMajor ? other.row : other.column) ? -1 : 1;
+    std::int32_t a = side < 0 ? run->top : run->bottom;
+    for (std::int32_t i = 0; i < kEdgePixels && share(a + side) > 0; ++i) {
+        a += side;
+    }
+    double taken = 0;
+    double moments = 0;
+    for (; taken < expected && a >= 0 && a < size; a -= side) {
+        const double w = std::min(share(a), expected - taken);
+        taken += w;
+        moments += w * a;
+    }
+    if (taken <= 0) {
+        return std::nullopt;
+    }
+    const double centre = moments / taken;
+    return xMajor ? TracedPoint{double(line), centre} : TracedPoint{centre, double(line)};
 }
 
 PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,

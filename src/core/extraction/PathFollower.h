@@ -56,6 +56,12 @@ public:
     // line; nothing when no curve pixel lies there.
     std::optional<TracedPoint> Centre(TracedPoint start, TracedPoint direction);
 
+    // Where two parts of a path run side by side in one stroke (a loop's branches merging at its
+    // tips): the centre of the part at `start`, the stroke's width of the run across it from its
+    // end away from `other`, the position on the other part.
+    std::optional<TracedPoint> CentreBeside(TracedPoint start, TracedPoint direction,
+                                            TracedPoint other);
+
     // Whether curve pixels lie ahead of `from` in a narrow cone around `direction`, no farther
     // than `reach`: the stroke goes on after a gap too long to bridge.
     bool GoesOnAhead(TracedPoint from, TracedPoint direction, double reach);
@@ -68,6 +74,9 @@ private:
         bool clear;
         // The sum of its weights.
         double mass;
+        // Its first and last curve pixels.
+        std::int32_t top;
+        std::int32_t bottom;
     };
     // Where the line leaves the marker centred at `centre` that it came into along `incoming`.
     std::optional<TracedPoint> MarkerExit(TracedPoint centre, TracedPoint incoming);
