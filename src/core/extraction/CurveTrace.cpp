@@ -235,12 +235,23 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
     };
     for (std::int32_t i = -kWidthSteps; i <= kWidthSteps; ++i) {
         const std::int32_t k = i * kWidthOffset;
-        const Pixel p{seed.column + std::int32_t(std::lround(k * direction.column)),
-                      seed.row + std::int32_t(std::lround(k * direction.row))};
-        if (!tiles.Inside(p.column, p.row) ||
-            !CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+        // The stroke's pixel nearest the position across the direction, which is a few degrees
+        // off where it was taken around a marker.
+        std::optional<Pixel> on;
+        for (const std::int32_t off : {0, 1, -1}) {
+            const Pixel p{
+                seed.column + std::int32_t(std::lround(k * direction.column - off * direction.row)),
+                seed.row + std::int32_t(std::lround(k * direction.row + off * direction.column))};
+            if (tiles.Inside(p.column, p.row) &&
+                CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+                on = p;
+                break;
+            }
+        }
+        if (!on) {
             continue;
         }
+        const Pixel p = *on;
         const double width = widthAt(p);
         if (std::abs(i) <= kNearWidthSteps) {
             near.push_back(width);
