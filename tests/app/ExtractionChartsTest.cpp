@@ -91,37 +91,42 @@ CurveFigures Measure(const std::vector<zelmora::TracedPoint>& points, const Trut
 }
 
 // The curves followed on their centre lines from end to end: every point within kOffCurve of the
-// curve drawn and the mean distance a fraction of a pixel. The figures of every curve are shown;
-// the ones listed here hold the goal (the others, the misses, are what the report names: the JPEG
-// scan of the curve with markers).
+// curve drawn, the mean distance a fraction of a pixel and the largest within a pixel (two on a
+// JPEG scan). The figures of every curve are shown; the ones listed here hold the goal (the
+// others, the misses, are what the report names: the JPEG scan of the curve with markers).
 struct CurveGoal {
     const char* name; // the chart's file and the curve's name
     double mean;
+    double max;
 };
 const CurveGoal kCurveGoals[] = {
-    {"black.png black", 0.15},
-    {"black-q50.jpg black", 0.15},
-    {"legend.png under", 0.15},
-    {"legend.png other", 0.15},
-    {"lines.png sin", 0.15},
-    {"lines.png markers", 0.15},
-    {"lines.png markers (by the grid)", 0.15},
-    {"lines.png falling", 0.15},
-    {"lines-q50.jpg sin", 0.5},
-    {"lines-q50.jpg falling", 0.5},
-    {"loglog.png square", 0.15},
-    {"loglog.png root", 0.15},
-    {"loop.png loop", 0.15},
-    {"styles.png dashed", 0.15},
-    {"styles.png dotted", 0.15},
-    {"styles.png dashdot", 0.15},
-    {"styles.png thin", 0.15},
-    {"styles-q50.jpg dashed", 0.5},
-    {"styles-q50.jpg dotted", 0.5},
-    {"styles-q50.jpg dashdot", 0.5},
-    {"styles-q50.jpg thin", 0.5},
-    {"tanh.png tanh", 0.15},
-    {"gnuplot-lines.png gnuplot", 0.25},
+    {"black.png black", 0.15, 1},
+    {"black-q50.jpg black", 0.15, 1},
+    {"legend.png under", 0.15, 1},
+    {"legend.png other", 0.15, 1},
+    {"lines.png sin", 0.15, 1},
+    {"lines.png markers", 0.15, 1},
+    {"lines.png markers (by the grid)", 0.15, 1},
+    {"lines.png falling", 0.15, 1},
+    {"lines-q50.jpg sin", 0.5, 2},
+    {"lines-q50.jpg falling", 0.5, 2},
+    {"loglog.png square", 0.15, 1},
+    {"loglog.png root", 0.15, 1},
+    {"loop.png loop", 0.15, 1},
+    {"styles.png dashed", 0.15, 1},
+    {"styles.png dotted", 0.15, 1},
+    {"styles.png dashdot", 0.15, 1},
+    {"styles.png thin", 0.15, 1},
+    {"styles-q50.jpg dashed", 0.5, 2},
+    {"styles-q50.jpg dotted", 0.5, 2},
+    {"styles-q50.jpg dashdot", 0.5, 2},
+    {"styles-q50.jpg thin", 0.5, 2},
+    {"tanh.png tanh", 0.15, 1},
+    {"thick.png dotted", 0.15, 1},
+    {"thick.png line", 0.15, 1},
+    {"thick-q50.jpg dotted", 0.5, 2},
+    {"thick-q50.jpg line", 0.5, 2},
+    {"gnuplot-lines.png gnuplot", 0.25, 1},
 };
 
 TEST(ExtractionCharts, CurvesAreFollowedFromEndToEndOnTheirCentreLines) {
@@ -146,7 +151,11 @@ TEST(ExtractionCharts, CurvesAreFollowedFromEndToEndOnTheirCentreLines) {
                 const std::string name = (NameOf(chart) + " " + curve.name +
                                           (click == curve.gridClick ? " (by the grid)" : ""))
                                              .toStdString();
-                ASSERT_TRUE(followed) << name;
+                EXPECT_TRUE(followed) << name;
+                if (!followed) {
+                    std::cout << name << ": not followed\n";
+                    continue;
+                }
                 const std::vector<zelmora::TracedPoint> points =
                     zelmora::PointsAlong(followed->path, zelmora::kTraceSpacing);
                 const CurveFigures f = Measure(points, curve, followed->stops.size());
@@ -159,6 +168,7 @@ TEST(ExtractionCharts, CurvesAreFollowedFromEndToEndOnTheirCentreLines) {
                         ++checked;
                         EXPECT_EQ(f.off, 0u) << name;
                         EXPECT_LE(f.mean, goal.mean) << name;
+                        EXPECT_LE(f.max, goal.max) << name;
                     }
                 }
             }

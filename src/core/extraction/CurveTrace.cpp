@@ -15,6 +15,8 @@ namespace zelmora {
 
 namespace {
 
+// A seed on a faint pixel starts from the curve pixel nearest it within this many pixels.
+constexpr std::int32_t kSeedReach = 3;
 // The region of curve pixels bridges runs of up to this many pixels that are not the curve's.
 constexpr std::int32_t kMaxGap = 5;
 constexpr std::int32_t kBridgeRadius = kMaxGap + 1;
@@ -31,6 +33,11 @@ constexpr std::int32_t kWideShapeRadius = 10;
 constexpr std::int32_t kWidthOffset = 3;
 constexpr std::int32_t kWidthSteps = 5;
 constexpr std::int32_t kNearWidthSteps = 2;
+// The neighbours of a pixel that lie ahead of it along the stroke: within about 45 degrees. A
+// piece goes on ahead where one of them holds this share of the curve's colour (less is the halo
+// a JPEG leaves around a dash's end).
+constexpr double kAheadCosine = 0.7;
+constexpr double kAheadShare = 0.3;
 // Curve pixels the path leaves this far from its centre line belong to another branch when there
 // are at least kMinBranchPixels of them (and kBranchWidths stroke widths' worth).
 constexpr double kCoverMargin = 2.5;
@@ -41,6 +48,12 @@ constexpr double kApartShare = 0.5;
 // A branch joins the path where their ends lie within this many stroke widths (plus kJoinExtra).
 constexpr double kJoinWidths = 3;
 constexpr double kJoinExtra = 6;
+// Positions of a loop lie beside another branch when within the stroke's width (plus
+// kBesideMargin) of a position more than kBesideApartWidths widths (plus kBesideApartExtra)
+// positions away along the path.
+constexpr double kBesideMargin = 2;
+constexpr double kBesideApartWidths = 4;
+constexpr double kBesideApartExtra = 8;
 // Branches joined at most.
 constexpr int kMaxBranches = 3;
 // How far beyond a gap the stroke is looked for, as a share of the picture's larger side.
@@ -126,6 +139,25 @@ Region GrowRegion(TraceTiles& tiles, Pixel seed, std::int64_t limit) {
     return region;
 }
 
+// The curve pixel nearest the seed within kSeedReach: the seed itself, unless it is a faint edge
+// pixel (a click between the dots of a dotted line).
+std::optional<Pixel> MemberNear(TraceTiles& tiles, Pixel seed) {
+    std::optional<Pixel> nearest;
+    std::int32_t best = kSeedReach * kSeedReach + 1;
+    for (std::int32_t dr = -kSeedReach; dr <= kSeedReach; ++dr) {
+        for (std::int32_t dc = -kSeedReach; dc <= kSeedReach; ++dc) {
+            const std::int32_t c = seed.column + dc;
+            const std::int32_t r = seed.row + dr;
+            if (dc * dc + dr * dr < best && tiles.Inside(c, r) &&
+                CurveColour::IsMember(tiles.Weight(c, r))) {
+                nearest = Pixel{c, r};
+                best = dc * dc + dr * dr;
+            }
+        }
+    }
+    return nearest;
+}
+
 // The stroke at the seed: its width across (from the weights of the column and the row through
 // it, the median of those at the seed and a few pixels to either side of it along the stroke) and
 // its direction (the main axis of the curve pixels around it; of a wider neighbourhood where that
@@ -181,21 +213,52 @@ Stroke StrokeAt(TraceTiles& tiles, Pixel seed) {
     // crossing or a dot; those near the seed where it runs in none (a dotted line).
     std::vector<double> near;
     std::vector<double> clear;
+    // A pixel at the end of a dot or a dash (little of the curve's colour next to it ahead along
+    // the stroke, or behind) lies across the piece only in part: its runs are thinner than the
+    // stroke.
+    auto pieceEnd = [&](Pixel p) {
+        for (const double sign : {1.0, -1.0}) {
+            bool inked = false;
+            for (std::int32_t dr = -1; dr <= 1 && !inked; ++dr) {
+                for (std::int32_t dc = -1; dc <= 1 && !inked; ++dc) {
+                    const double ahead =
+                        sign * (dc * direction.column + dr * direction.row) / std::hypot(dc, dr);
+                    inked = (dc != 0 || dr != 0) && ahead >= kAheadCosine &&
+                            share(p.column + dc, p.row + dr) > kAheadShare;
+                }
+            }
+            if (!inked) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (std::int32_t i = -kWidthSteps; i <= kWidthSteps; ++i) {
         const std::int32_t k = i * kWidthOffset;
-        const Pixel p{seed.column + std::int32_t(std::lround(k * direction.column)),
-                      seed.row + std::int32_t(std::lround(k * direction.row))};
-        if (!tiles.Inside(p.column, p.row) ||
-            !CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+        // The stroke's pixel nearest the position across the direction, which is a few degrees
+        // off where it was taken around a marker.
+        std::optional<Pixel> on;
+        for (const std::int32_t off : {0, 1, -1}) {
+            const Pixel p{
+                seed.column + std::int32_t(std::lround(k * direction.column - off * direction.row)),
+                seed.row + std::int32_t(std::lround(k * direction.row + off * direction.column))};
+            if (tiles.Inside(p.column, p.row) &&
+                CurveColour::IsMember(tiles.Weight(p.column, p.row))) {
+                on = p;
+                break;
+            }
+        }
+        if (!on) {
             continue;
         }
+        const Pixel p = *on;
         const double width = widthAt(p);
         if (std::abs(i) <= kNearWidthSteps) {
             near.push_back(width);
         }
         double shape = 0;
         MainAxis(tiles, {double(p.column), double(p.row)}, kShapeRadius, shape);
-        if (shape >= kClearElongation) {
+        if (shape >= kClearElongation && !pieceEnd(p)) {
             clear.push_back(width);
         }
     }
@@ -220,7 +283,8 @@ std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stro
         return std::nullopt;
     }
     Traced traced;
-    const PathFollower::Leg forward = follower.Follow(*start, stroke.direction, *start);
+    PathFollower::Leg forward = follower.Follow(*start, stroke.direction, *start);
+    follower.PastMarkers(forward);
     auto stopped = [&](const PathFollower::Leg& leg) {
         const TracedPoint end = leg.centres.empty() ? *start : leg.centres.back();
         if (leg.end == PathFollower::End::Gap &&
@@ -237,8 +301,9 @@ std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stro
         traced.path.closed = true;
         return traced;
     }
-    const PathFollower::Leg backward =
+    PathFollower::Leg backward =
         follower.Follow(*start, {-stroke.direction.column, -stroke.direction.row});
+    follower.PastMarkers(backward);
     stopped(backward);
     traced.path.centres.assign(backward.centres.rbegin(), backward.centres.rend());
     traced.path.centres.push_back(*start);
@@ -359,6 +424,66 @@ bool Join(CurvePath& path, CurvePath branch, double reach) {
     return true;
 }
 
+// A loop's two branches merge into one wider stroke at its tips, and the centre line there lies
+// between them: each position with a position of the other branch near it (not of its own
+// stretch of the path) is moved to its own side of the stroke.
+void SeparateBranches(PathFollower& follower, CurvePath& path, double width) {
+    std::vector<TracedPoint>& c = path.centres;
+    const double near = width + kBesideMargin;
+    const auto apart = std::size_t(std::ceil(kBesideApartWidths * width + kBesideApartExtra));
+    if (c.size() < 2 * apart + 3) {
+        return;
+    }
+    // The positions by the cells of side `near` they lie in.
+    auto cell = [&](TracedPoint p) {
+        return std::pair{std::int64_t(std::floor(p.column / near)),
+                         std::int64_t(std::floor(p.row / near))};
+    };
+    std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, std::size_t>> cells;
+    cells.reserve(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        cells.push_back({cell(c[i]), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    const std::vector<TracedPoint> before = c;
+    const std::size_t n = before.size() - 1; // the last position repeats the first
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const auto [cx, cy] = cell(before[i]);
+        std::optional<std::size_t> other;
+        double best = near;
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const std::pair<std::int64_t, std::int64_t> key{cx + dx, cy + dy};
+                auto it =
+                    std::lower_bound(cells.begin(), cells.end(), std::pair{key, std::size_t(0)});
+                for (; it != cells.end() && it->first == key; ++it) {
+                    const std::size_t j = it->second % n;
+                    const std::size_t steps = std::min((i + n - j) % n, (j + n - i) % n);
+                    const double d = Distance(before[i], before[j]);
+                    if (steps > apart && d < best) {
+                        best = d;
+                        other = j;
+                    }
+                }
+            }
+        }
+        if (!other) {
+            continue;
+        }
+        const TracedPoint a = before[i - 1];
+        const TracedPoint b = before[i + 1];
+        const double length = Distance(a, b);
+        if (length <= 0) {
+            continue;
+        }
+        const TracedPoint direction{(b.column - a.column) / length, (b.row - a.row) / length};
+        if (const std::optional<TracedPoint> own =
+                follower.CentreBeside(before[i], direction, before[*other])) {
+            c[i] = *own;
+        }
+    }
+}
+
 // Drawing order: an open path from its end with the smaller column (the upper one among equals);
 // a loop from its leftmost position, first towards the larger rows.
 void Orient(CurvePath& path) {
@@ -399,10 +524,11 @@ std::optional<FollowedCurve> FollowCurve(const PictureSource& picture, std::int3
     const CurveColour colour(background, seed->colour, settings.tolerance);
     const PlotFrame* clip = frame ? &*frame : nullptr;
     TraceTiles tiles(picture, colour, clip);
-    if (!CurveColour::IsMember(tiles.Weight(seed->column, seed->row))) {
+    const std::optional<Pixel> found = MemberNear(tiles, {seed->column, seed->row});
+    if (!found) {
         return std::nullopt;
     }
-    const Pixel start{seed->column, seed->row};
+    const Pixel start = *found;
     const Stroke stroke = StrokeAt(tiles, start);
     PathFollower follower(tiles, clip, stroke.width);
     const double goesOnReach = kGoesOnShare * std::max(picture.width, picture.height);
@@ -436,6 +562,9 @@ std::optional<FollowedCurve> FollowCurve(const PictureSource& picture, std::int3
                 break;
             }
         }
+    }
+    if (traced->path.closed) {
+        SeparateBranches(follower, traced->path, stroke.width);
     }
     Orient(traced->path);
     return FollowedCurve{traced->path, traced->stops};

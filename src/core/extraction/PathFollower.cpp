@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <numbers>
 
 namespace zelmora {
 
@@ -13,6 +14,8 @@ constexpr std::size_t kDirectionSteps = 5;
 // A run longer than this many times the stroke's run (plus kWideExtra) is not the stroke alone.
 constexpr double kWideRun = 1.7;
 constexpr double kWideExtra = 2;
+// A run longer than the stroke's by this much holds two parts of a path side by side.
+constexpr double kMergeExtra = 1.5;
 // A run longer than the stroke's by this many pixels (a marker's edge, a crossing ahead) gives a
 // centre but does not turn the direction.
 constexpr double kSteerExtra = 3.5;
@@ -24,13 +27,27 @@ constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
 // A leg whose last wide run lies at most this many steps before its end ended in a marker.
 constexpr std::ptrdiff_t kMarkerTail = 6;
+// The line leaving a marker where a leg ended in it is looked for on rings around its centre,
+// from kExitMargin beyond the stroke's width to kMaxExitRadius: kExitBeyond beyond the first one
+// the marker's pixels no longer fill (a share kExitRingShare of its kExitAngles), turned away from
+// the way back by more than the angle of kExitBackCosine; at most kMaxMarkerExits a leg.
+constexpr std::int32_t kExitMargin = 3;
+constexpr std::int32_t kMaxExitRadius = 14;
+constexpr double kExitRingShare = 0.35;
+constexpr std::size_t kExitAngles = 120;
+constexpr double kExitBackCosine = 0.5;
+constexpr std::int32_t kExitBeyond = 4;
+constexpr int kMaxMarkerExits = 256;
 // The runs across a marker's edges are short; the line is clear of it this many lines before and
 // after its wide runs.
 constexpr std::size_t kMarkerEdge = 4;
 // The lines on a marker's two sides meet at the data point when they bend by at least the angle
-// of this sine, and no farther than kBendReach from the marker's centroid.
+// of this sine, and no farther than kBendReach from the marker's centroid (a filled triangle's
+// centroid lies 2 px from its data point at 8 px).
 constexpr double kBendSine = 0.1;
-constexpr double kBendReach = 2;
+constexpr double kBendReach = 3;
+// Wide runs on at most this many lines are a crossing, not a marker.
+constexpr std::size_t kCrossingLines = 2;
 // A gap is crossed in the direction of a chord at least this long, so that the half-pixel errors
 // of its ends turn it by a few degrees at most.
 constexpr double kMinChord = 10;
@@ -89,21 +106,34 @@ TracedPoint Unit(TracedPoint v) {
     return length > 0 ? TracedPoint{v.column / length, v.row / length} : TracedPoint{1, 0};
 }
 
+// The foot of p on the line through a and b.
+TracedPoint Foot(TracedPoint p, TracedPoint a, TracedPoint b) {
+    const TracedPoint chord = Unit({b.column - a.column, b.row - a.row});
+    const double t = (p.column - a.column) * chord.column + (p.row - a.row) * chord.row;
+    return {a.column + t * chord.column, a.row + t * chord.row};
+}
+
 // Where the line through `entry` in direction `in` meets the one through `exit` in direction
 // `out` (unit vectors), if within kBendReach of `near`; lines that barely bend meet anywhere near
-// it, and its foot on the first line is taken.
+// it, and its foot on the first line is taken. Where `near` lies farther from lines that barely
+// bend (the centroid of a crossing, not of a marker on the line), they run straight on: its foot
+// on the chord from `entry` to `exit`.
 std::optional<TracedPoint> Meet(TracedPoint entry, TracedPoint in, TracedPoint exit,
                                 TracedPoint out, TracedPoint near) {
     const double sine = in.column * out.row - in.row * out.column;
+    const bool straight = std::abs(sine) < kBendSine;
     const double a =
-        std::abs(sine) >= kBendSine
+        !straight
             ? ((exit.column - entry.column) * out.row - (exit.row - entry.row) * out.column) / sine
             : (near.column - entry.column) * in.column + (near.row - entry.row) * in.row;
     const TracedPoint meet{entry.column + a * in.column, entry.row + a * in.row};
-    if (std::hypot(meet.column - near.column, meet.row - near.row) > kBendReach) {
+    if (std::hypot(meet.column - near.column, meet.row - near.row) <= kBendReach) {
+        return meet;
+    }
+    if (!straight) {
         return std::nullopt;
     }
-    return meet;
+    return Foot(near, entry, exit);
 }
 
 // Moves positions across the lines they lie on (columns when xMajor) onto the straight segments
@@ -207,7 +237,7 @@ std::optional<PathFollower::Run> PathFollower::RunAt(bool xMajor, std::int32_t l
         return a < 0 || a >= size || weight(a) != CurveColour::kForeign;
     };
     const bool clear = edge(top, -1) & edge(bottom, 1);
-    return Run{moments / weights, double(bottom - top + 1), clear, weights};
+    return Run{moments / weights, double(bottom - top + 1), clear, weights, top, bottom};
 }
 
 std::optional<TracedPoint> PathFollower::Centre(TracedPoint start, TracedPoint direction) {
@@ -220,6 +250,47 @@ std::optional<TracedPoint> PathFollower::Centre(TracedPoint start, TracedPoint d
         return std::nullopt;
     }
     return xMajor ? TracedPoint{double(line), run->centre} : TracedPoint{run->centre, double(line)};
+}
+
+std::optional<TracedPoint> PathFollower::CentreBeside(TracedPoint start, TracedPoint direction,
+                                                      TracedPoint other) {
+    const bool xMajor = std::abs(direction.column) >= std::abs(direction.row);
+    const auto line = std::int32_t(std::lround(xMajor ? start.column : start.row));
+    const double across = xMajor ? start.row : start.column;
+    const double slope =
+        xMajor ? direction.row / direction.column : direction.column / direction.row;
+    const double expected = width_ * std::sqrt(1 + slope * slope) + std::abs(slope);
+    const std::optional<Run> run =
+        RunAt(xMajor, line, across, expected / 2 + 1.5, std::int32_t(3 * expected + 6));
+    if (!run || run->length <= expected + kMergeExtra) {
+        return std::nullopt;
+    }
+    const std::int32_t size = xMajor ? tiles_.Height() : tiles_.Width();
+    auto share = [&](std::int32_t a) {
+        if (a < 0 || a >= size) {
+            return 0.0;
+        }
+        const std::uint8_t w = xMajor ? tiles_.Weight(line, a) : tiles_.Weight(a, line);
+        return w == CurveColour::kForeign ? 0.0 : double(w) / CurveColour::kFullWeight;
+    };
+    // From the faint pixels beyond the run's end away from the other part inwards.
+    const std::int32_t side = across < (xMajor ? other.row : other.column) ? -1 : 1;
+    std::int32_t a = side < 0 ? run->top : run->bottom;
+    for (std::int32_t i = 0; i < kEdgePixels && share(a + side) > 0; ++i) {
+        a += side;
+    }
+    double taken = 0;
+    double moments = 0;
+    for (; taken < expected && a >= 0 && a < size; a -= side) {
+        const double w = std::min(share(a), expected - taken);
+        taken += w;
+        moments += w * a;
+    }
+    if (taken <= 0) {
+        return std::nullopt;
+    }
+    const double centre = moments / taken;
+    return xMajor ? TracedPoint{double(line), centre} : TracedPoint{centre, double(line)};
 }
 
 PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
@@ -272,6 +343,8 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         // The clean runs after it so far.
         std::size_t after = 0;
         double mass = 0;
+        // Its wide runs.
+        std::size_t lines = 0;
         TracedPoint sum{0, 0};
         TracedPoint Centroid() const { return {sum.column / mass, sum.row / mass}; }
     };
@@ -299,6 +372,10 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             corner = Meet(entry, Unit({entry.column - before.column, entry.row - before.row}), exit,
                           Unit({after.column - exit.column, after.row - exit.row}), centroid)
                          .value_or(centroid);
+        } else if (m.lines <= kCrossingLines && clear < leg.centres.size()) {
+            // A line or two wider than the stroke is another curve of a like colour crossing it,
+            // not a marker: the stroke runs straight on through it.
+            corner = Foot(centroid, entry, exit);
         }
         OntoBend(leg.centres.begin() + std::ptrdiff_t(first),
                  leg.centres.begin() + std::ptrdiff_t(clear), entry, corner, exit, xMajor);
@@ -520,6 +597,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             }
             marker->after = 0;
             marker->mass += run->mass;
+            ++marker->lines;
             marker->sum.column += run->mass * (xMajor ? double(line) : run->centre);
             marker->sum.row += run->mass * (xMajor ? run->centre : double(line));
         } else if (marker && !cut && ++marker->after > kMarkerEdge + kDirectionSteps) {
@@ -580,6 +658,7 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         leg.centres.resize(first);
         leg.centres.push_back(lastMarker.value_or(
             TracedPoint{(from.column + to.column) / 2, (from.row + to.row) / 2}));
+        leg.inMarker = true;
     } else if (leg.end == End::Frame && frame_ != nullptr && !leg.centres.empty()) {
         // The plotting program cut the curve off at the frame side's centre line; the leg stops
         // a line or two before the side's inner edge, or where the side's own colour cuts the
@@ -592,6 +671,85 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
         }
     }
     return leg;
+}
+
+std::optional<TracedPoint> PathFollower::MarkerExit(TracedPoint centre, TracedPoint incoming) {
+    const TracedPoint in = Unit(incoming);
+    // The ring of radius r around the marker's centre: whether a curve pixel lies at each angle.
+    std::vector<bool> member(kExitAngles);
+    auto ring = [&](std::int32_t radius) {
+        std::size_t members = 0;
+        for (std::size_t i = 0; i < kExitAngles; ++i) {
+            const double angle = 2 * std::numbers::pi * double(i) / double(kExitAngles);
+            const auto c = std::int32_t(std::lround(centre.column + radius * std::cos(angle)));
+            const auto r = std::int32_t(std::lround(centre.row + radius * std::sin(angle)));
+            member[i] = tiles_.Inside(c, r) && (frame_ == nullptr || frame_->Contains(c, r, 0.5)) &&
+                        CurveColour::IsMember(tiles_.Weight(c, r));
+            members += member[i] ? 1U : 0U;
+        }
+        return members;
+    };
+    std::int32_t radius = std::int32_t(std::ceil(width_)) + kExitMargin;
+    while (radius <= kMaxExitRadius &&
+           double(ring(radius)) > kExitRingShare * double(kExitAngles)) {
+        ++radius;
+    }
+    if (radius > kMaxExitRadius) {
+        return std::nullopt;
+    }
+    // A little beyond the marker, where the lines leaving it are clear of its edge, the line
+    // leaving it is the run of curve pixels turned farthest from the way back (the line it was
+    // entered by).
+    radius += kExitBeyond;
+    ring(radius);
+    std::optional<TracedPoint> best;
+    double bestBack = kExitBackCosine;
+    for (std::size_t i = 0; i < kExitAngles;) {
+        if (!member[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        TracedPoint sum{0, 0};
+        while (j < kExitAngles && member[j]) {
+            const double angle = 2 * std::numbers::pi * double(j) / double(kExitAngles);
+            sum.column += std::cos(angle);
+            sum.row += std::sin(angle);
+            ++j;
+        }
+        const TracedPoint d = Unit(sum);
+        const double back = -(d.column * in.column + d.row * in.row);
+        if (back < bestBack) {
+            bestBack = back;
+            best = TracedPoint{centre.column + radius * d.column, centre.row + radius * d.row};
+        }
+        i = j;
+    }
+    return best;
+}
+
+void PathFollower::PastMarkers(Leg& leg) {
+    for (int exits = 0; exits < kMaxMarkerExits && leg.inMarker && !leg.centres.empty(); ++exits) {
+        const TracedPoint centre = leg.centres.back();
+        const std::optional<TracedPoint> exit = MarkerExit(centre, leg.direction);
+        if (!exit) {
+            return;
+        }
+        const TracedPoint out = Unit({exit->column - centre.column, exit->row - centre.row});
+        const std::optional<TracedPoint> on = Centre(*exit, out);
+        if (!on) {
+            return;
+        }
+        Leg next = Follow(*on, out);
+        if (next.centres.size() < kDirectionSteps) {
+            return;
+        }
+        leg.centres.push_back(*on);
+        leg.centres.insert(leg.centres.end(), next.centres.begin(), next.centres.end());
+        leg.end = next.end;
+        leg.direction = next.direction;
+        leg.inMarker = next.inMarker;
+    }
 }
 
 bool PathFollower::StrokeAround(std::int32_t column, std::int32_t row) {

@@ -36,6 +36,8 @@ public:
         End end = End::Gap;
         // The direction of travel at the end.
         TracedPoint direction{0, 0};
+        // Whether it ended at a marker drawn on the line (at its centre).
+        bool inMarker = false;
     };
 
     PathFollower(TraceTiles& tiles, const PlotFrame* frame, double strokeWidth);
@@ -45,9 +47,20 @@ public:
     Leg Follow(TracedPoint start, TracedPoint direction,
                std::optional<TracedPoint> closeAt = std::nullopt);
 
+    // Where a leg ended in a marker because the line leaves the marker in another direction than
+    // it came in (a triangle's apex ahead, the line turning at the data point), follows the line
+    // on from where it leaves, marker after marker.
+    void PastMarkers(Leg& leg);
+
     // The run across the stroke at `start` in the direction's own axis, its centre on the centre
     // line; nothing when no curve pixel lies there.
     std::optional<TracedPoint> Centre(TracedPoint start, TracedPoint direction);
+
+    // Where two parts of a path run side by side in one stroke (a loop's branches merging at its
+    // tips): the centre of the part at `start`, the stroke's width of the run across it from its
+    // end away from `other`, the position on the other part.
+    std::optional<TracedPoint> CentreBeside(TracedPoint start, TracedPoint direction,
+                                            TracedPoint other);
 
     // Whether curve pixels lie ahead of `from` in a narrow cone around `direction`, no farther
     // than `reach`: the stroke goes on after a gap too long to bridge.
@@ -61,7 +74,12 @@ private:
         bool clear;
         // The sum of its weights.
         double mass;
+        // Its first and last curve pixels.
+        std::int32_t top;
+        std::int32_t bottom;
     };
+    // Where the line leaves the marker centred at `centre` that it came into along `incoming`.
+    std::optional<TracedPoint> MarkerExit(TracedPoint centre, TracedPoint incoming);
     // Whether the curve pixels around a position are a piece of the stroke, not a speck.
     bool StrokeAround(std::int32_t column, std::int32_t row);
     std::optional<Run> RunAt(bool xMajor, std::int32_t line, double predicted, double reach,
