@@ -602,6 +602,9 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             marker->sum.column += run->mass * (xMajor ? double(line) : run->centre);
             marker->sum.row += run->mass * (xMajor ? run->centre : double(line));
         } else if (marker && !cut && ++marker->after > kMarkerEdge + kDirectionSteps) {
+            if (marker->from <= kMarkerEdge) {
+                leg.pastStartMarker = leg.centres.size() - kDirectionSteps;
+            }
             bend(*marker, xMajor);
             marker.reset();
         }
