@@ -277,13 +277,27 @@ struct Traced {
 
 std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stroke& stroke,
                                   double goesOnReach) {
-    const std::optional<TracedPoint> start =
+    std::optional<TracedPoint> start =
         follower.Centre({double(seed.column), double(seed.row)}, stroke.direction);
     if (!start) {
         return std::nullopt;
     }
     Traced traced;
     PathFollower::Leg forward = follower.Follow(*start, stroke.direction, *start);
+    TracedPoint back{-stroke.direction.column, -stroke.direction.row};
+    if (forward.end != PathFollower::End::Closed && forward.pastStartMarker > 0 &&
+        forward.pastStartMarker <= forward.centres.size()) {
+        // From a seed on a marker drawn on the line the legs cannot tell where the lines on the
+        // marker's two sides meet: the path starts on the line beyond the marker instead, and the
+        // backward leg goes through the marker as through any other.
+        const auto beyond = forward.centres.begin() + std::ptrdiff_t(forward.pastStartMarker - 1);
+        const double length = std::hypot(start->column - beyond->column, start->row - beyond->row);
+        if (length > 0) {
+            back = {(start->column - beyond->column) / length, (start->row - beyond->row) / length};
+            start = *beyond;
+            forward.centres.erase(forward.centres.begin(), beyond + 1);
+        }
+    }
     follower.PastMarkers(forward);
     auto stopped = [&](const PathFollower::Leg& leg) {
         const TracedPoint end = leg.centres.empty() ? *start : leg.centres.back();
@@ -301,8 +315,7 @@ std::optional<Traced> PathThrough(PathFollower& follower, Pixel seed, const Stro
         traced.path.closed = true;
         return traced;
     }
-    PathFollower::Leg backward =
-        follower.Follow(*start, {-stroke.direction.column, -stroke.direction.row});
+    PathFollower::Leg backward = follower.Follow(*start, back);
     follower.PastMarkers(backward);
     stopped(backward);
     traced.path.centres.assign(backward.centres.rbegin(), backward.centres.rend());

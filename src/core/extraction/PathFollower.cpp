@@ -25,8 +25,9 @@ constexpr std::int32_t kSolidGap = 3;
 constexpr std::int32_t kFirstGap = 8;
 constexpr std::int32_t kMaxPatternGap = 24;
 constexpr std::int32_t kMaxOcclusion = 16;
-// A leg whose last wide run lies at most this many steps before its end ended in a marker.
-constexpr std::ptrdiff_t kMarkerTail = 6;
+// A leg whose last wide run lies at most this many steps before its end ended in a marker (a
+// 12 px triangle's narrow tip beyond its wide runs spans more than six lines).
+constexpr std::ptrdiff_t kMarkerTail = 12;
 // The line leaving a marker where a leg ended in it is looked for on rings around its centre,
 // from kExitMargin beyond the stroke's width to kMaxExitRadius: kExitBeyond beyond the first one
 // the marker's pixels no longer fill (a share kExitRingShare of its kExitAngles), turned away from
@@ -601,6 +602,9 @@ PathFollower::Leg PathFollower::Follow(TracedPoint start, TracedPoint direction,
             marker->sum.column += run->mass * (xMajor ? double(line) : run->centre);
             marker->sum.row += run->mass * (xMajor ? run->centre : double(line));
         } else if (marker && !cut && ++marker->after > kMarkerEdge + kDirectionSteps) {
+            if (marker->from <= kMarkerEdge) {
+                leg.pastStartMarker = leg.centres.size() - kDirectionSteps;
+            }
             bend(*marker, xMajor);
             marker.reset();
         }

@@ -38,6 +38,8 @@ public:
         TracedPoint direction{0, 0};
         // Whether it ended at a marker drawn on the line (at its centre).
         bool inMarker = false;
+        // Where it started in a marker it went through: one past its first centre clear of it.
+        std::size_t pastStartMarker = 0;
     };
 
     PathFollower(TraceTiles& tiles, const PlotFrame* frame, double strokeWidth);
