@@ -12,12 +12,11 @@
 #include "core/extraction/SymbolFinder.h"
 #include "platform/TPicture.h"
 
+#include "support/BenchPictures.h"
 #include "support/WindowDriver.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -47,36 +46,16 @@ const std::vector<QPointF>& Centres() {
     return centres;
 }
 
-// A chart as a plotting program draws it: white, a grey grid every 100 pixels, black axes, and
-// 300 blue filled circles 12 pixels across between the grid lines, anti-aliased; stored as a
-// JPEG of quality 90.
+// The chart: 300 blue filled circles 12 pixels across between the grid lines.
 const QString& ChartFile() {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        QImage chart(kWidth, kHeight, QImage::Format_RGB888);
-        chart.fill(Qt::white);
-        QPainter painter(&chart);
-        painter.setPen(QColor(190, 190, 190));
-        for (int i = 100; i < kWidth; i += 100) {
-            painter.drawLine(i, 0, i, kHeight - 1);
-        }
-        for (int i = 100; i < kHeight; i += 100) {
-            painter.drawLine(0, i, kWidth - 1, i);
-        }
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(40, kHeight - 40, kWidth - 1, kHeight - 40);
-        painter.drawLine(40, 0, 40, kHeight - 40);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(31, 119, 180));
-        for (const QPointF& c : Centres()) {
-            painter.drawEllipse(c + QPointF(0.5, 0.5), 6.0, 6.0);
-        }
-        painter.end();
-        const QString file = folder.filePath(QStringLiteral("symbol-chart.jpg"));
-        chart.save(file, "JPEG", 90);
-        return file;
-    }();
+    static const QString path =
+        PlottedChartFile("symbol-chart.jpg", kWidth, kHeight, [](QPainter& painter) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(31, 119, 180));
+            for (const QPointF& c : Centres()) {
+                painter.drawEllipse(c + QPointF(0.5, 0.5), 6.0, 6.0);
+            }
+        });
     return path;
 }
 

@@ -13,12 +13,11 @@
 #include "core/extraction/PlotFrame.h"
 #include "platform/TPicture.h"
 
+#include "support/BenchPictures.h"
 #include "support/WindowDriver.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -33,37 +32,18 @@ double Curve(double column) {
     return 2000 + 1300 * std::sin(column / 450);
 }
 
-// A chart as a plotting program draws it: white, a grey grid every 100 pixels, black axes, and a
-// red curve 2 pixels wide across the whole width, anti-aliased; stored as a JPEG of quality 90.
+// The chart: a red curve 2 pixels wide across the whole width.
 const QString& ChartFile() {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        QImage chart(kWidth, kHeight, QImage::Format_RGB888);
-        chart.fill(Qt::white);
-        QPainter painter(&chart);
-        painter.setPen(QColor(190, 190, 190));
-        for (int i = 100; i < kWidth; i += 100) {
-            painter.drawLine(i, 0, i, kHeight - 1);
-        }
-        for (int i = 100; i < kHeight; i += 100) {
-            painter.drawLine(0, i, kWidth - 1, i);
-        }
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(40, kHeight - 40, kWidth - 1, kHeight - 40);
-        painter.drawLine(40, 0, 40, kHeight - 40);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(0.5, 0.5);
-        QPainterPath curve(QPointF(0, Curve(0)));
-        for (double c = 0.5; c < kWidth; c += 0.5) {
-            curve.lineTo(c, Curve(c));
-        }
-        painter.setPen(QPen(Qt::red, 2));
-        painter.drawPath(curve);
-        painter.end();
-        const QString file = folder.filePath(QStringLiteral("trace-chart.jpg"));
-        chart.save(file, "JPEG", 90);
-        return file;
-    }();
+    static const QString path =
+        PlottedChartFile("trace-chart.jpg", kWidth, kHeight, [](QPainter& painter) {
+            painter.translate(0.5, 0.5);
+            QPainterPath curve(QPointF(0, Curve(0)));
+            for (double c = 0.5; c < kWidth; c += 0.5) {
+                curve.lineTo(c, Curve(c));
+            }
+            painter.setPen(QPen(Qt::red, 2));
+            painter.drawPath(curve);
+        });
     return path;
 }
 

@@ -15,6 +15,7 @@
 
 #include <jpeglib.h>
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -309,4 +310,28 @@ std::string PaperPdfFile(int pages) {
     WritePaperPdf(path, pages);
     files[pages] = path;
     return path;
+}
+
+QString PlottedChartFile(const std::string& name, int width, int height,
+                         const std::function<void(QPainter&)>& data) {
+    QImage chart(width, height, QImage::Format_RGB888);
+    chart.fill(Qt::white);
+    QPainter painter(&chart);
+    painter.setPen(QColor(190, 190, 190));
+    for (int i = 100; i < width; i += 100) {
+        painter.drawLine(i, 0, i, height - 1);
+    }
+    for (int i = 100; i < height; i += 100) {
+        painter.drawLine(0, i, width - 1, i);
+    }
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(40, height - 40, width - 1, height - 40);
+    painter.drawLine(40, 0, 40, height - 40);
+    painter.setRenderHint(QPainter::Antialiasing);
+    data(painter);
+    painter.end();
+    const std::string path = Folder() + "/" + name;
+    Remember(path);
+    chart.save(QString::fromStdString(path), "JPEG", 90);
+    return QString::fromStdString(path);
 }

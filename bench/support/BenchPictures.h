@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <string>
+
+class QPainter;
 
 // Synthetic scanned charts for the benchmarks: off-white paper with a little noise, a grid every
 // 100 pixels and three 3-pixel curves, so that a decoder has about the work of a real scan. Each is
@@ -30,3 +34,9 @@ std::string HollowJpegFile();
 // and their numbers, four curves of 2000 points each with markers, a legend, a caption). With
 // `pages` 1 the figure's page alone. Needs a QGuiApplication.
 std::string PaperPdfFile(int pages);
+
+// A chart as a plotting program draws it, `width` x `height`: white, a grey grid every 100 pixels,
+// black axes 2 pixels wide 40 pixels in from the left and bottom edges, and over them what `data`
+// draws with anti-aliasing on; written as a JPEG of quality 90 named `name`.
+QString PlottedChartFile(const std::string& name, int width, int height,
+                         const std::function<void(QPainter&)>& data);
