@@ -68,6 +68,14 @@ protected:
         Load(path);
     }
     void Straighten() { Key(form().PaintBox1, Qt::Key_R, Qt::ControlModifier); }
+    // A white picture without a frame to find.
+    void LoadBlankPicture() {
+        QImage blank(300, 200, QImage::Format_RGB888);
+        blank.fill(Qt::white);
+        const QString path = folder.filePath("blank.png");
+        ASSERT_TRUE(blank.save(path));
+        Load(path);
+    }
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         Key(form().PaintBox1, key, modifiers);
     }
@@ -220,11 +228,8 @@ TEST_F(StraightenTest, HandlesAreDraggedOrPickedWithTabAndMovedWithTheArrows) {
 }
 
 TEST_F(StraightenTest, WithoutAFrameTheCornersArePlacedByHand) {
-    QImage blank(300, 200, QImage::Format_RGB888);
-    blank.fill(Qt::white);
-    const QString path = folder.filePath("blank.png");
-    ASSERT_TRUE(blank.save(path));
-    Load(path);
+    LoadBlankPicture();
+    ASSERT_FALSE(HasFatalFailure());
     Straighten();
     ASSERT_TRUE(window->Corners());
     EXPECT_EQ(window->Corners()->Count(), 0u);
@@ -248,11 +253,8 @@ TEST_F(StraightenTest, WithoutAFrameTheCornersArePlacedByHand) {
 }
 
 TEST_F(StraightenTest, CornersThatMakeNoFrameAreRefusedAndStayToBeFixed) {
-    QImage blank(300, 200, QImage::Format_RGB888);
-    blank.fill(Qt::white);
-    const QString path = folder.filePath("blank.png");
-    ASSERT_TRUE(blank.save(path));
-    Load(path);
+    LoadBlankPicture();
+    ASSERT_FALSE(HasFatalFailure());
     Straighten();
     for (const QPoint at : {QPoint(100, 50), QPoint(105, 50), QPoint(105, 150), QPoint(100, 150)}) {
         ClickView(at.x(), at.y());
